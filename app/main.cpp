@@ -1,0 +1,70 @@
+// happyteeth: the game. Headless, it runs the frame loop with no window and no
+// audio device; `validate` checks every scene of the build list.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace {
+
+int Validate(ht::Engine& engine) {
+  auto& sm = engine.scenes();
+  std::string err;
+  if (!sm.LoadBuildList(&err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 1;
+  }
+  int bad = 0;
+  for (const auto& name : sm.buildList()) {
+    auto errors = sm.Validate(name);
+    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    bad += int(errors.size());
+    std::printf("%s: %s\n", name.c_str(), errors.empty() ? "ok" : "errors");
+  }
+  std::printf("%zu scene(s), %d error(s)\n", sm.buildList().size(), bad);
+  return bad ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto opts = ht::ParseOptions(args, error);
+  if (!opts) {
+    if (!error.empty()) std::fprintf(stderr, "happyteeth: %s\n", error.c_str());
+    std::fputs(ht::UsageText(), error.empty() ? stdout : stderr);
+    return error.empty() ? 0 : 2;
+  }
+  ht::EngineConfig cfg;
+  cfg.assetRoot = opts->assets;
+  cfg.seed = opts->seed;
+  cfg.step = opts->step;
+  cfg.headless = opts->headless;
+  cfg.offline = opts->offline;
+  cfg.prefsPath = opts->prefs;
+  ht::Engine engine(cfg);
+  if (opts->validate) return Validate(engine);
+
+  auto& sm = engine.scenes();
+  std::string first = opts->scene;
+  if (first.empty() && !sm.buildList().empty()) first = sm.buildList().front();
+  if (first.empty()) {
+    std::fprintf(stderr, "happyteeth: the build list has no scenes\n");
+    return 1;
+  }
+  if (!sm.LoadSceneNow(first)) return 1;
+  if (opts->headless) {
+    if (opts->seconds >= 0)
+      engine.RunFor(opts->seconds);
+    else
+      for (;;) engine.Step();
+    return 0;
+  }
+  std::fprintf(stderr,
+               "happyteeth: the window is not available in this build yet; use --headless\n");
+  return 1;
+}

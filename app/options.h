@@ -1,0 +1,32 @@
+// Command-line options of the happyteeth binary.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ht {
+
+struct Options {
+  bool headless = false;
+  bool validate = false;
+  bool fullscreen = false;
+  bool offline = false;
+  int windowW = 0, windowH = 0;
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  double step = 1.0 / 60.0;
+  double seconds = -1;  // headless run length; <0 runs until quit
+  std::string prefs;
+  std::string script;
+  std::string screenshot;
+  std::string services;
+  std::string assets;
+  std::string scene;  // first scene; default the build list's first
+};
+
+// Parses argv; on a bad option returns nullopt and writes the reason to `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+
+}  // namespace ht

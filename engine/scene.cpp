@@ -1,0 +1,260 @@
+#include "engine/scene.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene_loader.h"
+
+namespace ht {
+
+using Json = nlohmann::json;
+
+// ---- Scene ------------------------------------------------------------------
+Scene::~Scene() {
+  roots_.clear();
+}
+
+GameObject* Scene::CreateRoot(std::string name) {
+  auto obj = std::make_unique<GameObject>(std::move(name));
+  GameObject* raw = obj.get();
+  AdoptRoot(std::move(obj));
+  raw->RefreshActive(live_);
+  return raw;
+}
+
+void Scene::AdoptRoot(std::unique_ptr<GameObject> obj, int index) {
+  obj->parent_ = nullptr;
+  obj->SetSceneRecursive(this);
+  if (index < 0 || size_t(index) >= roots_.size())
+    roots_.push_back(std::move(obj));
+  else
+    roots_.insert(roots_.begin() + index, std::move(obj));
+}
+
+std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* obj) {
+  for (auto it = roots_.begin(); it != roots_.end(); ++it)
+    if (it->get() == obj) {
+      auto owned = std::move(*it);
+      roots_.erase(it);
+      return owned;
+    }
+  return nullptr;
+}
+
+GameObject* Scene::FindRoot(std::string_view name) const {
+  for (auto& r : roots_)
+    if (r->name == name && !r->destroyPending()) return r.get();
+  return nullptr;
+}
+
+GameObject* Scene::FindPath(std::string_view path) const {
+  size_t slash = path.find('/');
+  GameObject* root = FindRoot(path.substr(0, slash));
+  if (!root || slash == std::string_view::npos) return root;
+  return root->FindPath(path.substr(slash + 1));
+}
+
+// ---- SceneManager -------------------------------------------------------------
+SceneManager::SceneManager(std::string sceneDir)
+    : sceneDir_(std::move(sceneDir)),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -2)) {
+  persistent_->live_ = true;
+  LoadBuildList();
+}
+
+SceneManager::~SceneManager() {
+  UnloadAll();
+}
+
+bool SceneManager::LoadBuildList(std::string* error) {
+  std::string path = sceneDir_ + "/build.json";
+  std::ifstream in(path);
+  if (!in) {
+    if (error) *error = path + ": missing";
+    return false;
+  }
+  try {
+    Json j = Json::parse(in);
+    buildList_.clear();
+    for (auto& s : j.at("scenes")) buildList_.push_back(s.get<std::string>());
+  } catch (const std::exception& e) {
+    std::string msg = path + ": " + e.what();
+    Log::Error(msg);
+    if (error) *error = msg;
+    return false;
+  }
+  return true;
+}
+
+int SceneManager::BuildIndexOf(std::string_view name) const {
+  for (size_t i = 0; i < buildList_.size(); ++i)
+    if (buildList_[i] == name) return int(i);
+  return -1;
+}
+
+std::string SceneManager::ScenePath(std::string_view name) const {
+  return sceneDir_ + "/" + std::string(name) + ".json";
+}
+
+bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+  std::ifstream probe(ScenePath(name));
+  if (!probe) {
+    Log::Error("LoadScene: no scene named \"" + std::string(name) + "\" (" + ScenePath(name) + ")");
+    return false;
+  }
+  pending_.push_back({std::string(name), mode, nullptr, 0});
+  return true;
+}
+
+bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+  if (buildIndex < 0 || size_t(buildIndex) >= buildList_.size()) {
+    Log::Error("LoadScene: build index " + std::to_string(buildIndex) +
+               " is not in the build list");
+    return false;
+  }
+  return LoadScene(buildList_[size_t(buildIndex)], mode);
+}
+
+AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+  AsyncOperation op;
+  std::ifstream probe(ScenePath(name));
+  if (!probe) {
+    Log::Error("LoadSceneAsync: no scene named \"" + std::string(name) + "\"");
+    *op.done_ = true;
+    return op;
+  }
+  pending_.push_back({std::string(name), mode, op.done_, 1});
+  return op;
+}
+
+void SceneManager::ProcessPending() {
+  if (pending_.empty()) return;
+  std::vector<Pending> now;
+  std::vector<Pending> later;
+  for (auto& p : pending_) (p.framesToWait > 0 ? later : now).push_back(p);
+  for (auto& p : later) --p.framesToWait;
+  pending_ = std::move(later);
+  for (auto& p : now) {
+    LoadSceneNow(p.name, p.mode);
+    if (p.done) *p.done = true;
+  }
+}
+
+static bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode,
+                                  std::vector<std::string>* errors) {
+  std::string path = ScenePath(name);
+  std::string text;
+  if (!ReadFile(path, text)) {
+    std::string msg = path + ": cannot read scene \"" + std::string(name) + "\"";
+    Log::Error(msg);
+    if (errors) errors->push_back(msg);
+    return nullptr;
+  }
+  return LoadSceneFromText(text, name, mode, errors, path);
+}
+
+Scene* SceneManager::LoadSceneFromText(std::string_view text, std::string_view name,
+                                       LoadSceneMode mode, std::vector<std::string>* errors,
+                                       std::string_view fileLabel) {
+  std::string label = fileLabel.empty() ? std::string(name) + ".json" : std::string(fileLabel);
+  std::vector<std::string> errs;
+  auto scene = SceneLoader::Build(text, std::string(name), BuildIndexOf(name), label, errs);
+  if (!scene) {
+    for (auto& e : errs) Log::Error(e);
+    Log::Error("scene \"" + std::string(name) + "\" not loaded: " + std::to_string(errs.size()) +
+               " error(s)");
+    if (errors) errors->insert(errors->end(), errs.begin(), errs.end());
+    return nullptr;
+  }
+  return Activate(std::move(scene), mode);
+}
+
+std::vector<std::string> SceneManager::Validate(std::string_view name) {
+  std::string path = ScenePath(name);
+  std::string text;
+  if (!ReadFile(path, text)) return {path + ": cannot read scene \"" + std::string(name) + "\""};
+  std::vector<std::string> errs;
+  auto scene = SceneLoader::Build(text, std::string(name), BuildIndexOf(name), path, errs);
+  return errs;
+}
+
+Scene* SceneManager::CreateScene(std::string name, LoadSceneMode mode) {
+  auto s = std::make_unique<Scene>(std::move(name), -1);
+  return Activate(std::move(s), mode);
+}
+
+Scene* SceneManager::Activate(std::unique_ptr<Scene> scene, LoadSceneMode mode) {
+  if (mode == LoadSceneMode::Single) {
+    while (!scenes_.empty()) UnloadScene(scenes_.back().get());
+  }
+  Scene* raw = scene.get();
+  scenes_.push_back(std::move(scene));
+  if (mode == LoadSceneMode::Single || !active_) active_ = raw;
+  raw->live_ = true;
+  for (size_t i = 0; i < raw->roots_.size(); ++i) raw->roots_[i]->RefreshActive(true);
+  auto callbacks = sceneLoaded;  // a callback may register another
+  for (auto& cb : callbacks) cb(*raw, mode);
+  return raw;
+}
+
+void SceneManager::UnloadScene(Scene* scene) {
+  if (!scene || scene == persistent_.get()) return;
+  if (Engine* e = Engine::TryGet()) {
+    e->ForEachSubsystem([&](Subsystem& s) { s.OnSceneUnloading(*scene); });
+    while (!scene->roots_.empty()) e->DestroyImmediate(scene->roots_.back().get());
+  }
+  scene->live_ = false;
+  for (auto it = scenes_.begin(); it != scenes_.end(); ++it)
+    if (it->get() == scene) {
+      if (active_ == scene) active_ = nullptr;
+      scenes_.erase(it);
+      break;
+    }
+  if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
+}
+
+void SceneManager::UnloadAll() {
+  while (!scenes_.empty()) UnloadScene(scenes_.back().get());
+  if (Engine* e = Engine::TryGet())
+    while (!persistent_->roots_.empty()) e->DestroyImmediate(persistent_->roots_.back().get());
+  pending_.clear();
+}
+
+std::vector<Scene*> SceneManager::loadedScenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : scenes_) out.push_back(s.get());
+  out.push_back(persistent_.get());
+  return out;
+}
+
+Scene* SceneManager::GetSceneByName(std::string_view name) const {
+  for (auto& s : scenes_)
+    if (s->name() == name) return s.get();
+  if (name == persistent_->name()) return persistent_.get();
+  return nullptr;
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject* obj) {
+  if (!obj) return;
+  GameObject* root = obj;
+  while (root->parent()) root = root->parent();
+  if (root->scene() == persistent_.get()) return;
+  Scene* from = root->scene();
+  if (!from) return;
+  auto owned = from->ReleaseRoot(root);
+  if (owned) persistent_->AdoptRoot(std::move(owned));
+}
+
+}  // namespace ht
