@@ -1,0 +1,54 @@
+// Resources by path relative to the resource root (<assets>/): "Gameplay/ToolsMove/4"
+// finds Gameplay/ToolsMove/4.svg or .png. A missing resource is logged with its
+// path and the caller gets an empty handle it can keep using.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/math.h"
+#include "engine/reflect.h"
+
+namespace ht {
+
+struct SpriteData {
+  std::string path;  // resource path, as asked for
+  std::string file;  // file on disk
+  Vec2 nativeSize;   // SVG width/height or PNG pixel size, in UI units
+  bool svg = false;
+};
+
+// A shared, immutable sprite; empty when the resource was missing.
+class Sprite {
+ public:
+  Sprite() = default;
+  explicit Sprite(std::shared_ptr<const SpriteData> d) : data_(std::move(d)) {}
+  bool valid() const { return data_ != nullptr; }
+  explicit operator bool() const { return valid(); }
+  const std::string& path() const;
+  Vec2 nativeSize() const { return data_ ? data_->nativeSize : Vec2{0, 0}; }
+  const SpriteData* data() const { return data_.get(); }
+  friend bool operator==(const Sprite& a, const Sprite& b) { return a.data_ == b.data_; }
+
+ private:
+  std::shared_ptr<const SpriteData> data_;
+};
+
+class Resources {
+ public:
+  // Cached by path. Logs "missing sprite \"PATH\"" (once per path) when absent.
+  static Sprite LoadSprite(std::string_view path);
+  // The file for `path` with one of the extensions (".svg", ".png", ".ogg", ".wav"), or empty.
+  static std::string FindFile(std::string_view path, std::initializer_list<std::string_view> extensions);
+  static void ClearCache();
+};
+
+// In scene data a sprite is its resource path; a missing one is a load error.
+template <>
+struct Codec<Sprite> {
+  static void Read(const Json& j, Sprite& v, LoadContext& c);
+  static Json Write(const Sprite& v) { return v ? Json(v.path()) : Json(nullptr); }
+  static void Remap(Sprite&, const RemapTable&) {}
+};
+
+}  // namespace ht
