@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -303,6 +304,55 @@ TEST_F(PlayerPrefsTest, StoreRemovedMidRunKeepsValuesInMemory) {
   ASSERT_EQ(log.Count("'" + path + "'"), 1) << log.Joined();
   EXPECT_NE(log.lines()[0].find("'k'"), std::string::npos) << log.lines()[0];
   EXPECT_EQ(PlayerPrefs::GetInt("k"), 2);
+}
+
+// A full disk is provoked with a file-size limit, in a child so the limit dies with it.
+TEST_F(PlayerPrefsTest, FullDiskMidRunKeepsValuesInMemory) {
+  std::string path = PathIn("prefs.db");
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (!PlayerPrefs::Open(path)) _exit(10);
+    PlayerPrefs::SetInt("small", 1);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{256 * 1024, 256 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+    LogCapture log;
+    std::string big(1024 * 1024, 'x');
+    PlayerPrefs::SetString("big", big);
+    if (log.Count("'" + path + "'") != 1 || !log.Contains("'big'")) _exit(12);
+    if (PlayerPrefs::GetString("big") != big) _exit(13);
+    PlayerPrefs::SetInt("small", 2);  // the store goes on working once writes fit again
+    if (log.lines().size() != 1) _exit(14);
+    PlayerPrefs::Close();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "failed check in the child, see its code";
+
+  ASSERT_TRUE(PlayerPrefs::Open(path));
+  EXPECT_EQ(PlayerPrefs::Entries(), (Entries{{"small", "int:2"}}));
+}
+
+TEST_F(PlayerPrefsTest, RowsThatDoNotFitTheirKindAreReportedAndSkipped) {
+  std::string path = PathIn("prefs.db");
+  ASSERT_TRUE(PlayerPrefs::Open(path));
+  PlayerPrefs::SetInt("good", 1);
+  PlayerPrefs::Close();
+  Sql(path,
+      "INSERT INTO prefs VALUES('unknown.kind', 9, 1, NULL, NULL);"
+      "INSERT INTO prefs VALUES('too.wide', 1, 5000000000, NULL, NULL);"
+      "INSERT INTO prefs VALUES('no.text', 3, 1, NULL, NULL);");
+
+  LogCapture log;
+  ASSERT_TRUE(PlayerPrefs::Open(path));
+  EXPECT_EQ(PlayerPrefs::Entries(), (Entries{{"good", "int:1"}}));
+  for (const char* key : {"'unknown.kind'", "'too.wide'", "'no.text'"}) {
+    EXPECT_EQ(log.Count(key), 1) << key << "\n" << log.Joined();
+  }
+  EXPECT_EQ(log.Count("'" + path + "'"), 4) << "three rows and the open line";
 }
 
 TEST(PlayerPrefsDefaultPath, FollowsXdgDataHomeElseHome) {
