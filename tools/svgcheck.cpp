@@ -7,7 +7,9 @@
 // Build:
 //   g++ -std=c++20 tools/svgcheck.cpp $(pkg-config --cflags --libs SDL2_image sdl2) -o
 //   /tmp/svgcheck
-// Usage: /tmp/svgcheck file.svg...   (exit 1 if any file fails)
+// Usage: /tmp/svgcheck [-o dir] file.svg...   (exit 1 if any file fails)
+//   -o dir  also save what the game's rasteriser drew, as dir/<path with / as _>.png,
+//           to compare with the rsvg-convert previews.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -79,7 +81,7 @@ long CountDrawnPixels(SDL_Surface* surface) {
   return drawn;
 }
 
-bool CheckOne(const char* path) {
+bool CheckOne(const char* path, const std::string& png_dir) {
   std::string text;
   if (!ReadFile(path, text)) {
     std::fprintf(stderr, "%s: cannot read file\n", path);
@@ -100,6 +102,17 @@ bool CheckOne(const char* path) {
     std::fprintf(stderr, "%s: loads as %dx%d but draws no pixels\n", path, surface->w, surface->h);
     ok = false;
   }
+  if (!png_dir.empty()) {
+    std::string name = path;
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    std::string out = png_dir + "/" + name + ".png";
+    if (IMG_SavePNG(surface, out.c_str()) != 0) {
+      std::fprintf(stderr, "%s: cannot write %s: %s\n", path, out.c_str(), IMG_GetError());
+      ok = false;
+    }
+  }
   std::printf("%s %s %dx%d drawn=%ld bytes=%zu\n", ok ? "ok  " : "FAIL", path, surface->w,
               surface->h, drawn, text.size());
   SDL_FreeSurface(surface);
@@ -109,16 +122,22 @@ bool CheckOne(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s file.svg...\n", argv[0]);
+  std::string png_dir;
+  int first = 1;
+  if (argc > 2 && std::string_view(argv[1]) == "-o") {
+    png_dir = argv[2];
+    first = 3;
+  }
+  if (first >= argc) {
+    std::fprintf(stderr, "usage: %s [-o dir] file.svg...\n", argv[0]);
     return 2;
   }
   std::vector<const char*> failed;
-  for (int i = 1; i < argc; ++i) {
-    if (!CheckOne(argv[i])) failed.push_back(argv[i]);
+  for (int i = first; i < argc; ++i) {
+    if (!CheckOne(argv[i], png_dir)) failed.push_back(argv[i]);
   }
   if (!failed.empty()) {
-    std::fprintf(stderr, "svgcheck: %zu of %d files failed\n", failed.size(), argc - 1);
+    std::fprintf(stderr, "svgcheck: %zu of %d files failed\n", failed.size(), argc - first);
     return 1;
   }
   return 0;
