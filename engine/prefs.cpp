@@ -160,7 +160,9 @@ struct Store {
     int primary = rc & 0xff;
     Failure f = (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? Failure::NotOurs
                                                                         : Failure::Unusable;
-    return {f, std::string(what) + ": " + DbError()};
+    std::string reason = std::string(what) + ": " + DbError();
+    if (primary == SQLITE_BUSY) reason += ", another process has the store open";
+    return {f, reason};
   }
 
   // Checks that the prefs table has exactly the columns we create.
@@ -266,8 +268,14 @@ struct Store {
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, "opening");
     sqlite3_extended_result_codes(db, 1);
-    // Another process may hold the file for a moment (a second game instance).
-    sqlite3_busy_timeout(db, 2000);
+    // The cache is only right while nobody else writes the file, so the store holds
+    // it locked for as long as it is open; a second game instance waits briefly, then
+    // runs on memory. Holding the lock also spares the lock calls and the shared-memory
+    // index of every commit, which must be chosen before WAL is first touched.
+    sqlite3_busy_timeout(db, 1000);
+    if (int lrc = Exec("PRAGMA locking_mode = EXCLUSIVE"); lrc != SQLITE_OK) {
+      return Fail(lrc, "locking");
+    }
 
     // The first read of the header tells a foreign file from a database.
     std::optional<std::string> version = QueryText("PRAGMA user_version", rc);
@@ -286,6 +294,11 @@ struct Store {
       if (OpenResult s = CheckSchema(); s.failure != Failure::None) return s;
     }
 
+    // Small pages: every commit appends a table page and an index page to the WAL, and
+    // for a few hundred short values 1 KiB pages make that much cheaper than 4 KiB ones.
+    if (fresh && (rc = Exec("PRAGMA page_size = 1024")) != SQLITE_OK) {
+      return Fail(rc, "setting the page size");
+    }
     // WAL with synchronous=NORMAL: a commit has been written to the WAL file (handed to
     // the OS) when the setter returns, so the value survives the process being killed
     // at any moment. Only a power loss or OS crash can lose the last commits, which is

@@ -206,6 +206,51 @@ TEST_F(PlayerPrefsTest, ValueSurvivesSigkillRightAfterSet) {
   EXPECT_EQ(PlayerPrefs::Entries(), (Entries{{"killed", "int:42"}, {"name", "string:after"}}));
 }
 
+// Two writers with their own caches would undo each other's changes, so a store that
+// another process has open is left alone and this process runs on memory.
+TEST_F(PlayerPrefsTest, StoreHeldByAnotherProcessIsNotShared) {
+  std::string path = PathIn("prefs.db");
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    alarm(30);  // never outlive a parent that failed before releasing it
+    close(ready[0]);
+    close(done[1]);
+    char c = PlayerPrefs::Open(path) ? 'y' : 'n';
+    PlayerPrefs::SetInt("owner", 1);
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    if (read(done[0], &c, 1) != 0) _exit(3);  // the parent closes its end
+    PlayerPrefs::Close();
+    _exit(0);
+  }
+  close(ready[1]);
+  close(done[0]);
+  char c = 0;
+  bool childReady = read(ready[0], &c, 1) == 1 && c == 'y';
+  close(ready[0]);
+  if (childReady) {
+    LogCapture log;
+    EXPECT_FALSE(PlayerPrefs::Open(path));
+    EXPECT_TRUE(log.Contains("'" + path + "'")) << log.Joined();
+    EXPECT_FALSE(PlayerPrefs::HasKey("owner"));
+    PlayerPrefs::SetInt("owner", 2);
+  }
+  close(done[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(childReady);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+  ASSERT_TRUE(PlayerPrefs::Open(path));
+  EXPECT_EQ(PlayerPrefs::GetInt("owner"), 1);
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos);
+  }
+}
+
 TEST_F(PlayerPrefsTest, BadFileIsMovedAsideAndReplacedByAFreshStore) {
   std::string path = PathIn("prefs.db");
   std::string randomBytes(8192, '\0');
