@@ -5,8 +5,10 @@
 #include <functional>
 
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/reflect.h"
+#include "engine/time.h"
 
 namespace ht {
 namespace {
@@ -47,6 +49,12 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   current_ = this;
   assetRoot_ = ResolveAssetRoot(config_.assetRoot);
   Random::Seed(config_.seed);
+  // Without a path the store is a fresh in-memory one, so tests and scripts never
+  // touch a player's progress.
+  if (config_.prefsPath.empty())
+    PlayerPrefs::Close();
+  else
+    PlayerPrefs::Open(config_.prefsPath);
   scenes_ = std::make_unique<SceneManager>(assetRoot_ + "/scenes");
   auto entries = SubsystemEntries();
   std::stable_sort(
@@ -66,6 +74,10 @@ Engine::~Engine() {
   scheduler_.StopAll();
   scenes_.reset();
   while (!subsystems_.empty()) subsystems_.pop_back();
+  PlayerPrefs::Close();
+  TimeState::deltaTime = TimeState::unscaledDeltaTime = 0;
+  TimeState::time = TimeState::unscaledTime = 0;
+  TimeState::frameCount = 0;
   if (current_ == this) current_ = nullptr;
 }
 
@@ -86,6 +98,11 @@ void Engine::Step(double dt) {
   scheduler_.time = time_;
   scheduler_.unscaledTime = unscaledTime_;
   scheduler_.frame = frame_;
+  TimeState::deltaTime = deltaTime();
+  TimeState::unscaledDeltaTime = float(dt);
+  TimeState::time = time_;
+  TimeState::unscaledTime = unscaledTime_;
+  TimeState::frameCount = frame_;
 
   RunStarts();
   for (auto& s : subsystems_) s->OnPhase(FramePhase::Input);
@@ -316,11 +333,11 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 }
 
 GameObject* Engine::Find(std::string_view pathOrName) const {
-  if (pathOrName.find('/') != std::string_view::npos) {
-    for (Scene* s : scenes_->loadedScenes())
-      if (GameObject* g = s->FindPath(pathOrName)) return g;
-    return nullptr;
-  }
+  // A path from a root finds inactive objects too (like a transform lookup); a bare
+  // name that is no root's finds the first active object so named.
+  for (Scene* s : scenes_->loadedScenes())
+    if (GameObject* g = s->FindPath(pathOrName)) return g;
+  if (pathOrName.find('/') != std::string_view::npos) return nullptr;
   GameObject* found = nullptr;
   ForEachObject(
       [&](GameObject* g) {

@@ -110,7 +110,8 @@ class Engine {
   Component* FindObjectOfTypeName(std::string_view typeName) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   GameObject* FindWithTag(std::string_view tag) const;
-  // A path from a scene root ("Canvas/Bar/Tool"), or a plain name (first match, active only).
+  // A path from a scene root ("Canvas/Bar/Tool", inactive objects included), else the
+  // first active object with that name.
   GameObject* Find(std::string_view pathOrName) const;
   // Walks every loaded scene's objects in hierarchy order.
   void ForEachObject(const std::function<void(GameObject*)>& f, bool includeInactive = true) const;

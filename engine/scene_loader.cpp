@@ -7,44 +7,6 @@
 namespace ht {
 namespace {
 
-void ReadTransform(const Json& j, GameObject& g, LoadContext& c) {
-  auto vec3 = [&](const char* key, Vec3& v, bool zOnlyAllowed) {
-    if (!j.contains(key)) return;
-    c.PushField(key);
-    const Json& x = j[key];
-    if (zOnlyAllowed && x.is_number())
-      v = {0, 0, x.get<float>()};
-    else if (x.is_array() && x.size() == 2 && x[0].is_number() && x[1].is_number())
-      v = {x[0].get<float>(), x[1].get<float>(), v.z};
-    else
-      Codec<Vec3>::Read(x, v, c);
-    c.PopField();
-  };
-  vec3("position", g.transform.localPosition, false);
-  vec3("rotation", g.transform.localEulerAngles, true);
-  vec3("scale", g.transform.localScale, false);
-  if (j.contains("rect")) {
-    c.PushField("rect");
-    const Json& r = j["rect"];
-    if (!r.is_object())
-      c.Error("expected an object, found " + JsonKind(r));
-    else {
-      RectData& rd = g.transform.EnsureRect();
-      for (auto it = r.begin(); it != r.end(); ++it) {
-        c.PushField(it.key());
-        if (it.key() == "size")
-          Codec<Vec2>::Read(it.value(), rd.size, c);
-        else if (it.key() == "pivot")
-          Codec<Vec2>::Read(it.value(), rd.pivot, c);
-        else
-          c.Error("unknown rectangle field");
-        c.PopField();
-      }
-    }
-    c.PopField();
-  }
-}
-
 void ReadComponent(const Json& j, GameObject& g, LoadContext& c) {
   if (!j.is_object()) return c.Error("a component must be an object, found " + JsonKind(j));
   if (!j.contains("type") || !j["type"].is_string())
@@ -59,6 +21,7 @@ void ReadComponent(const Json& j, GameObject& g, LoadContext& c) {
   }
   std::unique_ptr<Component> comp = info->create();
   Component* raw = comp.get();
+  SceneLoader::SetType(*raw, info);
   if (j.contains("enabled")) {
     bool en = true;
     c.PushField("enabled");
@@ -71,67 +34,86 @@ void ReadComponent(const Json& j, GameObject& g, LoadContext& c) {
   c.SetComponent("");
 }
 
+void ReadChildren(const Json& kids, GameObject& g, const std::string& path, LoadContext& c);
+
+// One pass over the object's keys: scene files are large and lookups by key dominate.
 void ReadObject(const Json& j, GameObject& g, const std::string& path, LoadContext& c) {
   c.SetObject(path);
-  static const char* kKeys[] = {"name",  "tag",  "active",     "position", "rotation",
-                                "scale", "rect", "components", "children"};
+  const Json* components = nullptr;
+  const Json* children = nullptr;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    if (!k.empty() && k[0] == '_') continue;
-    bool known = false;
-    for (const char* kk : kKeys) known |= k == kk;
-    if (!known) {
-      c.PushField(k);
-      c.Error("unknown object field");
-      c.PopField();
-    }
-  }
-  if (j.contains("tag")) {
-    c.PushField("tag");
-    Codec<std::string>::Read(j["tag"], g.tag, c);
-    c.PopField();
-  }
-  if (j.contains("active")) {
-    bool a = true;
-    c.PushField("active");
-    Codec<bool>::Read(j["active"], a, c);
-    c.PopField();
-    g.SetActiveSelfForClone(a);
-  }
-  ReadTransform(j, g, c);
-  if (j.contains("components")) {
-    const Json& comps = j["components"];
-    if (!comps.is_array()) {
-      c.PushField("components");
-      c.Error("expected an array, found " + JsonKind(comps));
-      c.PopField();
+    const Json& v = it.value();
+    if (k.empty() || k[0] == '_' || k == "name") continue;
+    c.PushField(k);
+    if (k == "tag") {
+      Codec<std::string>::Read(v, g.tag, c);
+    } else if (k == "active") {
+      bool a = true;
+      Codec<bool>::Read(v, a, c);
+      g.SetActiveSelfForClone(a);
+    } else if (k == "position" || k == "rotation" || k == "scale") {
+      Vec3& t = k == "position"   ? g.transform.localPosition
+                : k == "rotation" ? g.transform.localEulerAngles
+                                  : g.transform.localScale;
+      if (k == "rotation" && v.is_number())
+        t = {0, 0, v.get<float>()};
+      else if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
+        t = {v[0].get<float>(), v[1].get<float>(), t.z};
+      else
+        Codec<Vec3>::Read(v, t, c);
+    } else if (k == "rect") {
+      if (!v.is_object())
+        c.Error("expected an object, found " + JsonKind(v));
+      else {
+        RectData& rd = g.transform.EnsureRect();
+        for (auto r = v.begin(); r != v.end(); ++r) {
+          c.PushField(r.key());
+          if (r.key() == "size")
+            Codec<Vec2>::Read(r.value(), rd.size, c);
+          else if (r.key() == "pivot")
+            Codec<Vec2>::Read(r.value(), rd.pivot, c);
+          else
+            c.Error("unknown rectangle field");
+          c.PopField();
+        }
+      }
+    } else if (k == "components") {
+      if (!v.is_array())
+        c.Error("expected an array, found " + JsonKind(v));
+      else
+        components = &v;
+    } else if (k == "children") {
+      if (!v.is_array())
+        c.Error("expected an array, found " + JsonKind(v));
+      else
+        children = &v;
     } else {
-      for (size_t i = 0; i < comps.size(); ++i) {
-        c.SetObject(path);
-        ReadComponent(comps[i], g, c);
-      }
+      c.Error("unknown object field");
     }
+    c.PopField();
   }
-  if (j.contains("children")) {
-    const Json& kids = j["children"];
-    if (!kids.is_array()) {
-      c.PushField("children");
-      c.Error("expected an array, found " + JsonKind(kids));
-      c.PopField();
-      return;
+  if (components)
+    for (const Json& comp : *components) {
+      c.SetObject(path);
+      ReadComponent(comp, g, c);
     }
-    for (size_t i = 0; i < kids.size(); ++i) {
-      const Json& k = kids[i];
-      if (!k.is_object() || !k.contains("name") || !k["name"].is_string()) {
-        c.SetObject(path + "/[" + std::to_string(i) + "]");
-        c.Error("an object needs a \"name\"");
-        continue;
-      }
-      auto child = std::make_unique<GameObject>(k["name"].get<std::string>());
-      GameObject* raw = child.get();
-      g.AdoptChildForClone(std::move(child));
-      ReadObject(k, *raw, path + "/" + raw->name, c);
+  if (children) ReadChildren(*children, g, path, c);
+}
+
+void ReadChildren(const Json& kids, GameObject& g, const std::string& path, LoadContext& c) {
+  for (size_t i = 0; i < kids.size(); ++i) {
+    const Json& k = kids[i];
+    auto name = k.is_object() ? k.find("name") : k.end();
+    if (!k.is_object() || name == k.end() || !name->is_string()) {
+      c.SetObject(path + "/[" + std::to_string(i) + "]");
+      c.Error("an object needs a \"name\"");
+      continue;
     }
+    auto child = std::make_unique<GameObject>(name->get<std::string>());
+    GameObject* raw = child.get();
+    g.AdoptChildForClone(std::move(child));
+    ReadObject(k, *raw, path + "/" + raw->name, c);
   }
 }
 

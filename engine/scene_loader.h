@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reflect.h"
 #include "engine/scene.h"
 
 namespace ht {
@@ -27,6 +28,7 @@ class SceneLoader {
   static std::unique_ptr<Scene> Build(std::string_view text, std::string name, int buildIndex,
                                       const std::string& fileLabel,
                                       std::vector<std::string>& errors);
+  static void SetType(Component& c, const TypeInfo* t) { c.type_ = t; }
 };
 
 }  // namespace ht

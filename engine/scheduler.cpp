@@ -173,6 +173,12 @@ bool Scheduler::HasNamed(Id owner, std::string_view name) const {
   return false;
 }
 
+size_t Scheduler::Count() const {
+  size_t n = 0;
+  for (auto& t : tasks_) n += t->root.valid() && !t->stopped;
+  return n;
+}
+
 void Scheduler::StopAll() {
   for (auto& t : tasks_) Kill(*t);
   Compact();

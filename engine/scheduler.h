@@ -28,7 +28,7 @@ class Scheduler {
   bool IsRunning(uint64_t serial) const;
   bool HasNamed(Id owner, std::string_view name) const;
   void StopAll();
-  size_t Count() const { return tasks_.size(); }
+  size_t Count() const;  // live tasks
 
   // Clock the waits measure against; set by the engine at the start of a frame.
   double time = 0, unscaledTime = 0;

@@ -1,0 +1,158 @@
+#include "tests/testkit.h"
+
+namespace ht::test {
+namespace {
+
+// Counts live instances so tests can see that a stopped routine's locals were destroyed.
+struct Guard {
+  static inline int alive = 0;
+  Guard() { ++alive; }
+  ~Guard() { --alive; }
+};
+
+class Runner : public Behaviour {
+ public:
+  std::vector<std::string> log;
+  Routine Waits(float seconds) {
+    Guard g;
+    log.push_back("begin");
+    co_await WaitForSeconds(seconds);
+    log.push_back("end");
+  }
+  Routine Realtime(float seconds) {
+    co_await WaitForSecondsRealtime(seconds);
+    log.push_back("real");
+  }
+  Routine Outer() {
+    log.push_back("outer");
+    co_await Waits(0.5f);
+    log.push_back("after-inner");
+  }
+  Routine Forever() {
+    Guard g;
+    for (;;) {
+      co_await NextFrame();
+      log.push_back("tick");
+    }
+  }
+  Routine StopsItself() {
+    log.push_back("a");
+    StopAllCoroutines();
+    co_await NextFrame();
+    log.push_back("never");
+  }
+  void Happy() { log.push_back("happy"); }
+};
+
+HT_REGISTER(Runner) {
+  t.op("Happy", &Runner::Happy);
+  t.routine("Forever", &Runner::Forever);
+}
+
+class RoutineTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    Guard::alive = 0;
+    Scene* s = engine_.scenes().CreateScene("S");
+    obj_ = s->CreateRoot("R");
+    runner_ = obj_->AddComponent<Runner>();
+  }
+  GameObject* obj_ = nullptr;
+  Runner* runner_ = nullptr;
+};
+
+TEST_F(RoutineTest, StartsAtOnceAndWaitsRoundToFrames) {
+  runner_->StartCoroutine(runner_->Waits(0.1f));
+  EXPECT_EQ(Join(runner_->log), "begin");
+  Frames(5);
+  EXPECT_EQ(Join(runner_->log), "begin");
+  Frames(1);  // 6 frames of 1/60 s are exactly 0.1 s
+  EXPECT_EQ(Join(runner_->log), "begin end");
+  EXPECT_EQ(Guard::alive, 0);
+}
+
+TEST_F(RoutineTest, NestedRoutineRunsToItsEndFirst) {
+  runner_->StartCoroutine(runner_->Outer());
+  Seconds(0.5);
+  EXPECT_EQ(Join(runner_->log), "outer begin end after-inner");
+}
+
+TEST_F(RoutineTest, TimeScaleZeroFreezesScaledWaitsOnly) {
+  runner_->StartCoroutine(runner_->Waits(0.2f));
+  runner_->StartCoroutine(runner_->Realtime(0.2f));
+  engine_.SetTimeScale(0);
+  Seconds(1.0);
+  EXPECT_EQ(Join(runner_->log), "begin real");
+  engine_.SetTimeScale(1);
+  Seconds(0.2);
+  EXPECT_EQ(Join(runner_->log), "begin real end");
+}
+
+TEST_F(RoutineTest, DeactivationStopsRoutinesButDisablingTheBehaviourDoesNot) {
+  runner_->StartCoroutine(runner_->Forever(), "Forever");
+  Frames(1);
+  runner_->SetEnabled(false);
+  Frames(1);
+  EXPECT_EQ(Join(runner_->log), "tick tick");
+  obj_->SetActive(false);
+  EXPECT_EQ(Guard::alive, 0);  // the frame was destroyed at once, locals included
+  obj_->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(Join(runner_->log), "tick tick");
+}
+
+TEST_F(RoutineTest, DestroyStopsRoutines) {
+  runner_->StartCoroutine(runner_->Forever());
+  engine_.Destroy(obj_);
+  Frames(1);
+  EXPECT_EQ(Guard::alive, 0);
+  EXPECT_EQ(engine_.scheduler().Count(), 0u);
+}
+
+TEST_F(RoutineTest, StopByNameHandleAndAll) {
+  runner_->StartCoroutine("Forever");
+  RoutineHandle h = runner_->StartCoroutine(runner_->Waits(5));
+  EXPECT_TRUE(runner_->IsRunning("Forever"));
+  runner_->StopCoroutine("Forever");
+  EXPECT_FALSE(runner_->IsRunning("Forever"));
+  EXPECT_EQ(Guard::alive, 1);
+  EXPECT_TRUE(h.IsRunning());
+  runner_->StopCoroutine(h);
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_EQ(Guard::alive, 0);
+  runner_->StartCoroutine(runner_->Forever());
+  runner_->StopAllCoroutines();
+  EXPECT_EQ(Guard::alive, 0);
+}
+
+TEST_F(RoutineTest, ARoutineThatStopsItselfEndsAtItsNextWait) {
+  runner_->StartCoroutine(runner_->StopsItself());
+  Frames(2);
+  EXPECT_EQ(Join(runner_->log), "a");
+  EXPECT_EQ(engine_.scheduler().Count(), 0u);
+}
+
+TEST_F(RoutineTest, StartingOnAnInactiveObjectFailsWithALogLine) {
+  obj_->SetActive(false);
+  EXPECT_FALSE(runner_->StartCoroutine(runner_->Forever()));
+  EXPECT_TRUE(log_.Contains("is not active"));
+  EXPECT_EQ(Guard::alive, 0);
+}
+
+TEST_F(RoutineTest, DelayedCallsByNameSurviveDeactivationAndCanBeCancelled) {
+  runner_->Invoke("Happy", 4);
+  Seconds(1);
+  obj_->SetActive(false);
+  Seconds(3);
+  EXPECT_EQ(Join(runner_->log), "happy");
+  runner_->Invoke("Happy", 1);
+  EXPECT_TRUE(runner_->IsInvoking("Happy"));
+  runner_->CancelInvoke("Happy");
+  Seconds(2);
+  EXPECT_EQ(Join(runner_->log), "happy");
+  runner_->Invoke("Nope", 1);
+  EXPECT_TRUE(log_.Contains("has no operation \"Nope\""));
+}
+
+}  // namespace
+}  // namespace ht::test
