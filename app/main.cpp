@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/scenario.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -48,6 +49,14 @@ int main(int argc, char** argv) {
   cfg.prefsPath = opts->prefs;
   ht::Engine engine(cfg);
   if (opts->validate) return Validate(engine);
+
+  if (!opts->script.empty()) {
+    if (!opts->headless) {
+      std::fprintf(stderr, "happyteeth: --script needs --headless\n");
+      return 2;
+    }
+    return ht::RunScenario(engine, opts->script);
+  }
 
   auto& sm = engine.scenes();
   std::string first = opts->scene;

@@ -1,0 +1,518 @@
+#include "app/scenario.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/scenario_probes.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/reflect.h"
+
+namespace ht {
+namespace {
+
+struct Line {
+  int number = 0;
+  std::vector<std::string> words;
+  std::string text;
+};
+
+// Splits on spaces, keeping "double quoted" words together (quotes removed).
+std::vector<std::string> Words(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (char ch : s) {
+    if (ch == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (!quoted && (ch == ' ' || ch == '\t')) {
+      if (any || !cur.empty()) out.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += ch;
+    }
+  }
+  if (any || !cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// '#' starts a comment at the start of a line or as a word of its own ("# ..."),
+// so that tag selectors such as #BlackHoleCollider keep working.
+std::string StripComment(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '#') continue;
+    bool startsWord = i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t';
+    bool lineStart = s.find_first_not_of(" \t") == i;
+    bool alone = i + 1 == s.size() || s[i + 1] == ' ' || s[i + 1] == '\t';
+    if (lineStart || (startsWord && alone)) return s.substr(0, i);
+  }
+  return s;
+}
+
+std::optional<double> Number(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (*end) return std::nullopt;
+  return v;
+}
+
+std::string Fmt(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4g", v);
+  return buf;
+}
+std::string Fmt(Vec3 v) { return Fmt(v.x) + " " + Fmt(v.y) + " " + Fmt(v.z); }
+
+std::string JsonText(const Json& j) {
+  if (j.is_string()) return j.get<std::string>();
+  if (j.is_boolean()) return j.get<bool>() ? "true" : "false";
+  if (j.is_number()) return Fmt(j.get<double>());
+  if (j.is_null()) return "null";
+  if (j.is_array() && j.size() <= 4) {
+    bool nums = true;
+    for (auto& e : j) nums &= e.is_number();
+    if (nums) {
+      std::string s;
+      for (auto& e : j) s += (s.empty() ? "" : " ") + Fmt(e.get<double>());
+      return s;
+    }
+  }
+  return j.dump();
+}
+
+class Runner {
+ public:
+  Runner(Engine& e, std::string file) : engine_(e), file_(std::move(file)) {}
+
+  int Run() {
+    std::ifstream in(file_);
+    if (!in) return ScriptError(0, "cannot read the script");
+    std::string raw;
+    int n = 0;
+    while (std::getline(in, raw)) {
+      ++n;
+      std::string t = StripComment(raw);
+      auto w = Words(t);
+      if (w.empty()) continue;
+      lines_.push_back({n, w, t});
+    }
+    for (auto& l : lines_)
+      if (std::string err = Check(l); !err.empty()) return ScriptError(l.number, err);
+    for (auto& l : lines_) {
+      int r = Execute(l);
+      if (r != kScenarioPassed) return r;
+    }
+    std::fprintf(stderr, "%s: %d expectation(s) held\n", file_.c_str(), expectations_);
+    std::printf("1 passed, 0 failed\n");
+    return kScenarioPassed;
+  }
+
+ private:
+  int ScriptError(int line, const std::string& msg) {
+    std::fprintf(stderr, "%s:%d: script error: %s\n", file_.c_str(), line, msg.c_str());
+    return kScenarioScriptError;
+  }
+  int Fail(const Line& l, const std::string& msg) {
+    std::fprintf(stderr, "%s:%d: %s\n  (%s)\n", file_.c_str(), l.number, msg.c_str(), l.text.c_str());
+    std::printf("0 passed, 1 failed\n");
+    return kScenarioFailed;
+  }
+
+  // Syntax, before anything runs.
+  std::string Check(const Line& l) {
+    const auto& w = l.words;
+    const std::string& v = w[0];
+    auto args = [&](size_t lo, size_t hi) -> std::string {
+      if (w.size() - 1 < lo || w.size() - 1 > hi)
+        return v + " takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+               " argument(s)";
+      return "";
+    };
+    auto num = [&](size_t i) -> std::string {
+      return i < w.size() && !Number(w[i]) ? "\"" + w[i] + "\" is not a number" : "";
+    };
+    std::string e;
+    if (v == "seed") return (e = args(1, 1)).empty() ? num(1) : e;
+    if (v == "pref") {
+      if (w.size() < 3) return "pref int|str|float KEY VALUE, or pref del KEY";
+      if (w[1] == "del") return args(2, 2);
+      if (w[1] != "int" && w[1] != "str" && w[1] != "float") return "pref kind must be int, str, float or del";
+      if ((e = args(3, 3)) != "") return e;
+      return w[1] == "str" ? "" : num(3);
+    }
+    if (v == "load" || v == "load-additive") return args(1, 1);
+    if (v == "wait" || v == "frames") return (e = args(1, 1)).empty() ? num(1) : e;
+    if (v == "tap" || v == "press" || v == "move-to") return args(1, 1);
+    if (v == "release") return args(0, 0);
+    if (v == "drag") return (e = args(2, 3)).empty() ? num(3) : e;
+    if (v == "drag-to") {
+      if ((e = args(3, 4)) != "") return e;
+      for (size_t i = 2; i < w.size(); ++i)
+        if ((e = num(i)) != "") return e;
+      return "";
+    }
+    if (v == "key") return args(1, 1);
+    if (v == "focus") {
+      if ((e = args(1, 1)) != "") return e;
+      return w[1] == "gained" || w[1] == "lost" ? "" : "focus gained|lost";
+    }
+    if (v == "call") {
+      if ((e = args(1, 2)) != "") return e;
+      size_t a = w[1].rfind('.');
+      size_t b = a == std::string::npos || a == 0 ? std::string::npos : w[1].rfind('.', a - 1);
+      return b == std::string::npos ? "call SEL.Type.Operation [ARG]" : "";
+    }
+    if (v == "expect") {
+      if (w.size() < 4) return "expect EXPR OP VALUE";
+      static const char* ops[] = {"==", "!=", "<", "<=", ">", ">=", "~"};
+      for (auto* o : ops)
+        if (w[w.size() - 2] == o) return "";
+      return "unknown comparison \"" + w[w.size() - 2] + "\"";
+    }
+    if (v == "print") return w.size() >= 2 ? "" : "print EXPR";
+    if (v == "screenshot") return args(1, 1);
+    if (v == "dump") return args(0, 1);
+    return "unknown verb \"" + v + "\"";
+  }
+
+  // ---- selectors --------------------------------------------------------------
+  GameObject* Select(const std::string& sel) {
+    if (sel.empty()) return nullptr;
+    if (sel[0] == '@') {
+      Component* c = engine_.FindObjectOfTypeName(sel.substr(1));
+      return c ? c->gameObject() : nullptr;
+    }
+    if (sel[0] == '#') {
+      std::string tag = sel.substr(1), name;
+      if (size_t colon = tag.find(':'); colon != std::string::npos) {
+        name = tag.substr(colon + 1);
+        tag = tag.substr(0, colon);
+      }
+      for (GameObject* g : engine_.FindGameObjectsWithTag(tag))
+        if (name.empty() || g->name == name) return g;
+      return nullptr;
+    }
+    if (sel.rfind("name:", 0) == 0) {
+      std::string name = sel.substr(5);
+      GameObject* active = nullptr;
+      GameObject* any = nullptr;
+      engine_.ForEachObject([&](GameObject* g) {
+        if (g->name != name || g->destroyPending()) return;
+        if (!any) any = g;
+        if (!active && g->activeInHierarchy()) active = g;
+      });
+      return active ? active : any;
+    }
+    return engine_.Find(sel);
+  }
+
+  // ---- pointer ----------------------------------------------------------------
+  void Frame() { engine_.Step(); }
+  void MovePointer(Vec2 from, Vec2 to, double seconds, bool down) {
+    int frames = std::max(2, int(std::lround(seconds / engine_.config().step)));
+    for (int i = 1; i <= frames; ++i) {
+      float t = float(i) / float(frames);
+      probes::SetPointer(from + (to - from) * t, down);
+      Frame();
+    }
+  }
+
+  // ---- expressions ------------------------------------------------------------
+  struct Value {
+    bool ok = true;
+    std::string text;  // what print shows
+    std::optional<double> number;
+    std::optional<Vec3> vec;
+  };
+  static Value Text(std::string s) {
+    Value v;
+    v.text = s;
+    v.number = Number(s);
+    return v;
+  }
+  static Value Num(double d) {
+    Value v;
+    v.text = Fmt(d);
+    v.number = d;
+    return v;
+  }
+  static Value Vec(Vec3 p) {
+    Value v;
+    v.text = Fmt(p);
+    v.vec = p;
+    return v;
+  }
+  static Value Bad(std::string why) {
+    Value v;
+    v.ok = false;
+    v.text = std::move(why);
+    return v;
+  }
+
+  Value Evaluate(const std::string& expr) {
+    if (expr == "scene") {
+      Scene* s = engine_.scenes().activeScene();
+      return Text(s ? s->name() : "");
+    }
+    if (expr == "scenes") {
+      std::string all;
+      for (Scene* s : engine_.scenes().loadedScenes())
+        if (!s->isPersistent()) all += (all.empty() ? "" : " ") + s->name();
+      return Text(all);
+    }
+    if (expr == "timescale") return Num(engine_.timeScale());
+    size_t colon = expr.find(':');
+    if (colon == std::string::npos) return Bad("unknown expression \"" + expr + "\"");
+    std::string kind = expr.substr(0, colon), arg = expr.substr(colon + 1);
+    if (kind == "pref") {
+      if (!PlayerPrefs::HasKey(arg)) return Text("");
+      for (auto& [k, v] : PlayerPrefs::Entries())
+        if (k == arg) {
+          // Entries() gives "kind value"; show only the value.
+          size_t sp = v.find(' ');
+          return Text(sp == std::string::npos ? v : v.substr(sp + 1));
+        }
+      return Text("");
+    }
+    if (kind == "log") return Num(Log::Count(arg));
+    if (kind == "playing") {
+      std::string out;
+      return probes::SoundPlaying(engine_, arg, out) ? Text(out) : Bad(out);
+    }
+    if (kind == "field") {
+      size_t b = arg.rfind('.');
+      size_t a = b == std::string::npos || b == 0 ? std::string::npos : arg.rfind('.', b - 1);
+      if (a == std::string::npos) return Bad("field:SEL.Type.field");
+      GameObject* g = Select(arg.substr(0, a));
+      if (!g) return Bad("no object \"" + arg.substr(0, a) + "\"");
+      std::string type = arg.substr(a + 1, b - a - 1), field = arg.substr(b + 1);
+      for (auto& c : g->components())
+        if (c->type() && c->type()->name == type) {
+          bool found = false;
+          Json j = ReadFieldValue(*c, field, &found);
+          if (!found) return Bad(type + " has no field \"" + field + "\"");
+          if (j.is_array() && j.size() == 3 && j[0].is_number())
+            return Vec({j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
+          if (j.is_boolean()) return Text(j.get<bool>() ? "true" : "false");
+          return Text(JsonText(j));
+        }
+      return Bad("\"" + g->Path() + "\" has no " + type);
+    }
+    GameObject* g = Select(arg);
+    if (kind == "exists") return Text(g && !g->destroyPending() ? "true" : "false");
+    if (!g) return Bad("no object \"" + arg + "\"");
+    if (kind == "active") return Text(g->activeInHierarchy() ? "true" : "false");
+    if (kind == "pos") return Vec(g->transform.localPosition);
+    if (kind == "scale") return Vec(g->transform.localScale);
+    if (kind == "rot") return Vec(g->transform.localEulerAngles);
+    if (kind == "wpos") return Vec(g->transform.position());
+    if (kind == "alpha" || kind == "fill" || kind == "sprite" || kind == "text" || kind == "enabled")
+    {
+      std::string out;
+      return probes::Graphic(g, kind, out) ? Text(out) : Bad(out);
+    }
+    return Bad("unknown expression kind \"" + kind + "\"");
+  }
+
+  static bool Compare(const Value& a, const std::string& op, const std::string& expected) {
+    if (op == "~") return a.text.find(expected) != std::string::npos;
+    if (a.vec) {
+      auto w = Words(expected);
+      std::vector<double> e;
+      for (auto& x : w)
+        if (auto n = Number(x)) e.push_back(*n);
+      if (e.size() != 3 && e.size() != 2) return false;
+      Vec3 v = *a.vec;
+      double diff = std::max(std::fabs(v.x - e[0]), std::fabs(v.y - e[1]));
+      if (e.size() == 3) diff = std::max(diff, std::fabs(v.z - e[2]));
+      bool eq = diff <= 1e-2;
+      if (op == "==") return eq;
+      if (op == "!=") return !eq;
+      return false;
+    }
+    auto en = Number(expected);
+    if (a.number && en) {
+      double x = *a.number, y = *en;
+      bool eq = std::fabs(x - y) <= 1e-4 * std::max(1.0, std::fabs(y));
+      if (op == "==") return eq;
+      if (op == "!=") return !eq;
+      if (op == "<") return x < y && !eq;
+      if (op == "<=") return x < y || eq;
+      if (op == ">") return x > y && !eq;
+      if (op == ">=") return x > y || eq;
+    }
+    if (op == "==") return a.text == expected;
+    if (op == "!=") return a.text != expected;
+    return false;
+  }
+
+  // ---- verbs --------------------------------------------------------------------
+  int Execute(const Line& l) {
+    const auto& w = l.words;
+    const std::string& v = w[0];
+    double step = engine_.config().step;
+    auto needObject = [&](const std::string& sel, GameObject*& out) -> bool {
+      out = Select(sel);
+      return out != nullptr;
+    };
+    GameObject* g = nullptr;
+    if (v == "seed") {
+      Random::Seed(uint64_t(*Number(w[1])));
+    } else if (v == "pref") {
+      if (w[1] == "del") PlayerPrefs::DeleteKey(w[2]);
+      else if (w[1] == "int") PlayerPrefs::SetInt(w[2], int32_t(*Number(w[3])));
+      else if (w[1] == "float") PlayerPrefs::SetFloat(w[2], float(*Number(w[3])));
+      else PlayerPrefs::SetString(w[2], w[3]);
+    } else if (v == "load" || v == "load-additive") {
+      std::vector<std::string> errors;
+      LoadSceneMode mode = v == "load" ? LoadSceneMode::Single : LoadSceneMode::Additive;
+      Scene* loaded = nullptr;
+      if (w[1].size() > 5 && w[1].compare(w[1].size() - 5, 5, ".json") == 0) {
+        // A scene file beside the script (test fixtures), named by its file stem.
+        std::string dir = file_.substr(0, file_.find_last_of('/') + 1);
+        std::ifstream f(dir + w[1]);
+        std::stringstream text;
+        text << f.rdbuf();
+        std::string stem = w[1].substr(w[1].find_last_of('/') + 1);
+        stem = stem.substr(0, stem.size() - 5);
+        if (f) loaded = engine_.scenes().LoadSceneFromText(text.str(), stem, mode, &errors, dir + w[1]);
+        else errors.push_back("cannot read " + dir + w[1]);
+      } else {
+        loaded = engine_.scenes().LoadSceneNow(w[1], mode, &errors);
+      }
+      if (!loaded)
+        return Fail(l, "scene \"" + w[1] + "\" did not load" + (errors.empty() ? "" : ": " + errors.front()));
+      Frame();
+    } else if (v == "wait") {
+      engine_.RunFor(*Number(w[1]));
+    } else if (v == "frames") {
+      engine_.RunFrames(int(*Number(w[1])));
+    } else if (v == "tap" || v == "press" || v == "move-to") {
+      if (!needObject(w[1], g)) return Fail(l, "no object \"" + w[1] + "\"");
+      Vec2 p = probes::ScreenPosition(g);
+      if (v == "move-to") {
+        MovePointer(pointer_, p, 0.1, down_);
+      } else {
+        probes::SetPointer(p, true);
+        Frame();
+        down_ = true;
+        if (v == "tap") {
+          probes::SetPointer(p, false);
+          Frame();
+          down_ = false;
+        }
+      }
+      pointer_ = p;
+    } else if (v == "release") {
+      probes::SetPointer(pointer_, false);
+      Frame();
+      down_ = false;
+    } else if (v == "drag" || v == "drag-to") {
+      if (!needObject(w[1], g)) return Fail(l, "no object \"" + w[1] + "\"");
+      Vec2 from = probes::ScreenPosition(g), to;
+      double seconds = 0.5;
+      if (v == "drag") {
+        GameObject* target = nullptr;
+        if (!needObject(w[2], target)) return Fail(l, "no object \"" + w[2] + "\"");
+        to = probes::ScreenPosition(target);
+        if (w.size() > 3) seconds = *Number(w[3]);
+      } else {
+        to = {float(*Number(w[2])), float(*Number(w[3]))};
+        if (w.size() > 4) seconds = *Number(w[4]);
+      }
+      probes::SetPointer(from, true);
+      Frame();
+      MovePointer(from, to, seconds, true);
+      probes::SetPointer(to, false);
+      Frame();
+      pointer_ = to;
+      down_ = false;
+    } else if (v == "key") {
+      probes::PressKey(w[1]);
+      Frame();
+    } else if (v == "focus") {
+      engine_.SendFocus(w[1] == "gained");
+    } else if (v == "call") {
+      size_t b = w[1].rfind('.');
+      size_t a = w[1].rfind('.', b - 1);
+      std::string sel = w[1].substr(0, a), type = w[1].substr(a + 1, b - a - 1), op = w[1].substr(b + 1);
+      if (!needObject(sel, g)) return Fail(l, "no object \"" + sel + "\"");
+      Component* c = nullptr;
+      for (auto& comp : g->components())
+        if (comp->type() && comp->type()->name == type) c = comp.get();
+      if (!c) return Fail(l, "\"" + g->Path() + "\" has no " + type);
+      const OpInfo* info = c->type()->FindOp(op);
+      if (!info) return ScriptError(l.number, type + " has no operation \"" + op + "\"");
+      ArgValue arg;
+      if (info->arg != ArgKind::None) {
+        if (w.size() < 3) return ScriptError(l.number, op + " takes " + ArgKindName(info->arg));
+        if (!ArgFromText(w[2], info->arg, arg))
+          return ScriptError(l.number, "\"" + w[2] + "\" is not " + ArgKindName(info->arg));
+      }
+      info->call(c, arg);
+    } else if (v == "expect") {
+      std::string expr;
+      for (size_t i = 1; i + 2 < w.size(); ++i) expr += (i > 1 ? " " : "") + w[i];
+      Value val = Evaluate(expr);
+      ++expectations_;
+      if (!val.ok) return Fail(l, "expected " + expr + " " + w[w.size() - 2] + " " + w.back() + ", but " + val.text);
+      if (!Compare(val, w[w.size() - 2], w.back()))
+        return Fail(l, "expected " + expr + " " + w[w.size() - 2] + " \"" + w.back() + "\", found \"" + val.text + "\"");
+    } else if (v == "print") {
+      std::string expr;
+      for (size_t i = 1; i < w.size(); ++i) expr += (i > 1 ? " " : "") + w[i];
+      Value val = Evaluate(expr);
+      std::printf("%s:%d: %s = %s\n", file_.c_str(), l.number, expr.c_str(), val.text.c_str());
+    } else if (v == "screenshot") {
+      if (!probes::Screenshot(w[1])) return Fail(l, "could not write screenshot \"" + w[1] + "\"");
+      std::fprintf(stderr, "%s:%d: screenshot %s\n", file_.c_str(), l.number, w[1].c_str());
+    } else if (v == "dump") {
+      GameObject* root = nullptr;
+      if (w.size() > 1 && !needObject(w[1], root)) return Fail(l, "no object \"" + w[1] + "\"");
+      std::string out;
+      if (root) Dump(root, 0, out);
+      else
+        for (Scene* s : engine_.scenes().loadedScenes()) {
+          out += "scene " + s->name() + "\n";
+          for (auto& r : s->roots()) Dump(r.get(), 1, out);
+        }
+      std::printf("%s", out.c_str());
+    }
+    (void)step;
+    return kScenarioPassed;
+  }
+
+  void Dump(GameObject* g, int depth, std::string& out) {
+    out += std::string(size_t(depth) * 2, ' ') + g->name;
+    if (!g->tag.empty()) out += " #" + g->tag;
+    out += g->activeInHierarchy() ? " [on]" : (g->activeSelf() ? " [on, parent off]" : " [off]");
+    out += " pos(" + Fmt(g->transform.localPosition) + ") scale(" + Fmt(g->transform.localScale) + ")";
+    for (auto& c : g->components()) out += " " + c->typeName() + (c->enabled() ? "" : "(disabled)");
+    out += "\n";
+    for (auto& ch : g->children()) Dump(ch.get(), depth + 1, out);
+  }
+
+  Engine& engine_;
+  std::string file_;
+  std::vector<Line> lines_;
+  Vec2 pointer_{960, 540};
+  bool down_ = false;
+  int expectations_ = 0;
+};
+
+}  // namespace
+
+int RunScenario(Engine& engine, const std::string& path) { return Runner(engine, path).Run(); }
+
+}  // namespace ht

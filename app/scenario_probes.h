@@ -1,0 +1,26 @@
+// What the scenario runner reads from and feeds into the engine beyond the core:
+// pointer and keys, screen positions, graphics, sounds, screenshots.
+#pragma once
+#include <string>
+
+#include "engine/math.h"
+
+namespace ht {
+class Engine;
+class GameObject;
+namespace probes {
+
+void SetPointer(Vec2 screen, bool down);
+void PressKey(const std::string& name);
+// Where a player would touch the object: the centre of its rectangle (UI) or its
+// position (world), in reference-screen pixels.
+Vec2 ScreenPosition(GameObject* g);
+// alpha, fill, sprite, text or enabled of the object's image / text / sprite renderer.
+// False with the reason in `out` when the object has nothing to read.
+bool Graphic(GameObject* g, const std::string& kind, std::string& out);
+// Whether the sound controller's audio source field `field` is playing ("true"/"false").
+bool SoundPlaying(Engine& e, const std::string& field, std::string& out);
+bool Screenshot(const std::string& path);
+
+}  // namespace probes
+}  // namespace ht
