@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -69,16 +68,6 @@ std::string OneLine(std::string text) {
   }
   if (text.size() > kMax) text = text.substr(0, kMax) + "...";
   return text;
-}
-
-bool SameValue(const Value& a, const Value& b) {
-  if (a.index() != b.index()) return false;
-  // Bitwise for floats, so that 0.0 and -0.0 count as different values.
-  if (const float* fa = std::get_if<float>(&a)) {
-    float fb = std::get<float>(b);
-    return std::memcmp(fa, &fb, sizeof fb) == 0;
-  }
-  return a == b;
 }
 
 // Why a store could not be used: either the file is not ours (moved aside and
@@ -346,7 +335,8 @@ struct Store {
 
   void Write(std::string_view key, Value value) {
     auto it = cache.find(key);
-    if (it != cache.end() && SameValue(it->second, value)) return;
+    // NaN is refused and -0.0 stored as 0.0 before this point, so == is exact here.
+    if (it != cache.end() && it->second == value) return;
     if (db) {
       sqlite3_stmt* st = upsert.get();
       sqlite3_bind_text64(st, 1, TextPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);

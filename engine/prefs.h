@@ -2,7 +2,9 @@
 // kept in one SQLite file per player. Every value lives in memory as well, so reads
 // never touch the file; each setter commits before it returns.
 //
-// All calls are made from the main thread; nothing here is locked.
+// While open, the file is locked against other processes: a second instance of the game
+// gets an in-memory store instead of silently overwriting this one's values.
+// All calls are made from the main thread; there is no thread synchronisation.
 #pragma once
 #include <cstdint>
 #include <string>
