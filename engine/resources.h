@@ -2,6 +2,7 @@
 // finds Gameplay/ToolsMove/4.svg or .png. A missing resource is logged with its
 // path and the caller gets an empty handle it can keep using.
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,9 +39,15 @@ class Resources {
  public:
   // Cached by path. Logs "missing sprite \"PATH\"" (once per path) when absent.
   static Sprite LoadSprite(std::string_view path);
+  // The same without logging: an empty sprite and the reason in `error` (when given).
+  static Sprite TryLoadSprite(std::string_view path, std::string* error);
   // The file for `path` with one of the extensions (".svg", ".png", ".ogg", ".wav"), or empty.
-  static std::string FindFile(std::string_view path, std::initializer_list<std::string_view> extensions);
+  static std::string FindFile(std::string_view path,
+                              std::initializer_list<std::string_view> extensions);
   static void ClearCache();
+  // A resource path stays inside the root: relative, no "." or ".." parts, no
+  // backslashes or empty parts. False with the reason in `error` otherwise.
+  static bool IsValidPath(std::string_view path, std::string* error = nullptr);
 };
 
 // In scene data a sprite is its resource path; a missing one is a load error.

@@ -1,0 +1,108 @@
+// Drawing the scene state onto an SDL renderer: a window's when there is one,
+// else a software renderer on an off-screen surface (headless screenshots).
+//
+// The picture is the 1920 x 1080 reference screen, scaled to fit the output
+// with its aspect kept; the rest of the output is a dark plum letterbox.
+// Inside, the main camera's background colour, then, back to front:
+//   1. the world: sprite renderers and particle systems together, by sorting
+//      layer (SortingLayers(), back to front), then sortingOrder, then depth
+//      (larger z, further from the camera, first), then the order they were
+//      enabled in; drawn through Camera::main() (only its position and
+//      orthographicSize count).
+//   2. canvases, by sortingOrder, ties in load order (later-loaded on top);
+//      a canvas nested in another is a group of its own. Within a canvas its UI
+//      in hierarchy order: later siblings above earlier ones, children above
+//      their parent. Canvas space is world space around the origin mapped onto
+//      the reference screen (the canvas covers the screen whatever the camera).
+// These are the same rules the event system raycasts by, so what is on top is
+// also what takes the pointer.
+//
+// Each graphic is drawn with its world transform (position, rotation, scale,
+// rect pivot), tinted by its colour times its alpha multiplier. An Image without
+// a sprite is a solid rectangle of its colour. Filled images clip horizontally
+// or vertically, or sweep radially around their fill origin.
+//
+// Sprites: PNGs are loaded once; SVGs are rasterised at the size they cover on
+// the output, rounded up to 16-pixel steps and reused while they stay within a
+// third of the needed size, with the least recently drawn rasters dropped past
+// a memory budget. A sprite whose file cannot be drawn is logged once and skipped.
+// Particle systems have no sprite: each particle is a soft round dot.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace ht {
+
+constexpr int kReferenceWidth = 1920;
+constexpr int kReferenceHeight = 1080;
+
+// Where the reference screen sits inside an output of some pixel size.
+struct Letterbox {
+  // Viewport in output pixels (origin top-left, y down).
+  float x = 0, y = 0, w = kReferenceWidth, h = kReferenceHeight;
+  float scale = 1;  // output pixels per reference pixel
+
+  static Letterbox Fit(int outputWidth, int outputHeight);
+  // Output pixel (top-left origin, y down) to reference pixel (bottom-left
+  // origin, y up). Points in the bars map outside 0..1920 x 0..1080.
+  Vec2 ToReference(Vec2 output) const;
+  Vec2 ToOutput(Vec2 reference) const;
+};
+
+// Colour of the letterbox bars: a deep plum that sits quietly beside the art.
+constexpr Color kLetterboxColor{0x24 / 255.f, 0x1a / 255.f, 0x2e / 255.f, 1};
+
+struct RenderStats {
+  int drawn = 0;       // quads and fans issued in the last frame
+  int rasters = 0;     // SVG rasters made in the last frame
+  int textures = 0;    // textures held
+  size_t bytes = 0;    // bytes of texture memory held (estimated)
+};
+
+class Renderer : public Subsystem {
+ public:
+  Renderer();
+  ~Renderer() override;
+
+  static Renderer* current();
+
+  // Draws the current state onto `target`, covering its whole output (bars
+  // included); the caller presents. Textures are kept for the next call with
+  // the same target.
+  void Draw(SDL_Renderer* target);
+
+  // The window's renderer (null headless). Screenshots read from it when set.
+  void SetWindowRenderer(SDL_Renderer* r);
+  SDL_Renderer* windowRenderer() const;
+
+  // One frame drawn off-screen with the software renderer at `width` x `height`
+  // (the reference size by default). The caller frees the surface; null on failure
+  // (logged).
+  SDL_Surface* RenderToSurface(int width = kReferenceWidth, int height = kReferenceHeight);
+
+  // Writes a PNG of the current frame: the window's output when there is a window,
+  // else an off-screen frame of the reference size. False (logged) on failure.
+  bool SaveScreenshot(const std::string& png);
+
+  // Drops every texture (the window's renderer is going away).
+  void ReleaseTextures();
+  const RenderStats& stats() const;
+
+  // The SVG raster memory budget in bytes (default 192 MiB).
+  void SetRasterBudget(size_t bytes);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The engine's renderer's SaveScreenshot; false (logged) without an engine.
+bool SaveScreenshot(const std::string& png);
+
+}  // namespace ht

@@ -1,0 +1,363 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+
+namespace ht {
+
+void Codec<Fraction>::Read(const Json& j, Fraction& v, LoadContext& c) {
+  if (!j.is_number()) return c.Error("expected a number in 0..1, found " + JsonKind(j));
+  float f = j.get<float>();
+  if (!(f >= 0 && f <= 1)) return c.Error("value " + j.dump() + " is outside 0..1");
+  v = f;
+}
+
+namespace {
+// Canvases and cross-fading graphics are tracked here so that neither the event
+// system nor the fades walk the whole scene. Entries leave on disable and on
+// destruction, so they never dangle.
+std::vector<Canvas*>& LiveCanvases() {
+  static std::vector<Canvas*> v;
+  return v;
+}
+uint64_t nextCanvasOrder = 0;
+
+void ForgetCanvas(Canvas* c) {
+  auto& v = LiveCanvases();
+  v.erase(std::remove(v.begin(), v.end(), c), v.end());
+}
+
+class UiSystem : public Subsystem {
+ public:
+  UiSystem() {
+    current_ = this;
+    fading_.reserve(64);
+  }
+  ~UiSystem() override {
+    if (current_ == this) current_ = nullptr;
+  }
+  static UiSystem* current() { return current_; }
+
+  void Track(Graphic* g) { fading_.push_back(g); }
+
+  void OnPhase(FramePhase phase) override {
+    if (phase == FramePhase::LateUpdate) Advance();
+    if (phase == FramePhase::EndFrame) Canvas::PlaceScreenSpaceCanvases();
+  }
+
+ private:
+  void Advance() {
+    Engine& e = Engine::Get();
+    float dt = e.deltaTime(), udt = e.unscaledDeltaTime();
+    // Swap-remove ended fades; a fade started by a fade's end is picked up next frame.
+    for (size_t i = 0; i < fading_.size();) {
+      Graphic* g = fading_[i].get();
+      bool keep = false;
+      if (g && g->isCrossFading()) {
+        if (!g->gameObject() || !g->gameObject()->activeInHierarchy())
+          g->StopFade();
+        else
+          keep = g->AdvanceFade(dt, udt);
+      }
+      if (keep) {
+        ++i;
+      } else {
+        fading_[i] = fading_.back();
+        fading_.pop_back();
+      }
+    }
+  }
+
+  static UiSystem* current_;
+  std::vector<Ref<Graphic>> fading_;
+};
+UiSystem* UiSystem::current_ = nullptr;
+}  // namespace
+
+HT_SUBSYSTEM(UiSystem, 900);
+
+// ---- Canvas ---------------------------------------------------------------------
+Camera* Canvas::eventCamera() const {
+  switch (renderMode) {
+    case RenderMode::ScreenSpaceOverlay:
+      return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+      return worldCamera.get();
+    case RenderMode::WorldSpace:
+      if (Camera* c = worldCamera.get()) return c;
+      return Camera::main();
+  }
+  return nullptr;
+}
+
+Vec3 Canvas::ScreenToWorld(Vec2 s) const {
+  if (Camera* cam = eventCamera()) return cam->ScreenToWorldPoint({s.x, s.y, 0});
+  return {s.x - Input::kReferenceWidth / 2, s.y - Input::kReferenceHeight / 2, 0};
+}
+
+Vec2 Canvas::WorldToScreen(Vec3 w) const {
+  if (Camera* cam = eventCamera()) {
+    Vec3 s = cam->WorldToScreenPoint(w);
+    return {s.x, s.y};
+  }
+  return {w.x + Input::kReferenceWidth / 2, w.y + Input::kReferenceHeight / 2};
+}
+
+Canvas* Canvas::Of(const GameObject* obj) {
+  for (const GameObject* g = obj; g; g = g->parent())
+    for (auto& c : g->components())
+      if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && cv->enabled() && !cv->destroyPendingFlag())
+        return cv;
+  return nullptr;
+}
+
+const std::vector<Canvas*>& Canvas::live() {
+  return LiveCanvases();
+}
+
+void Canvas::PlaceScreenSpaceCanvases() {
+  for (Canvas* c : LiveCanvases()) {
+    if (c->renderMode != RenderMode::ScreenSpaceCamera || c->gameObject()->parent()) continue;
+    Camera* cam = c->worldCamera.get();
+    if (!cam) continue;
+    Vec3 p = cam->transform().position();
+    Transform& t = c->transform();
+    float k = cam->unitsPerPixel();
+    t.localPosition.x = p.x;
+    t.localPosition.y = p.y;
+    t.localScale.x = k;
+    t.localScale.y = k;
+  }
+}
+
+void Canvas::Awake() {
+  loadOrder_ = ++nextCanvasOrder;
+}
+
+void Canvas::OnEnable() {
+  LiveCanvases().push_back(this);
+}
+
+void Canvas::OnDisable() {
+  ForgetCanvas(this);
+}
+
+Canvas::~Canvas() {
+  ForgetCanvas(this);
+}
+
+// ---- Graphic --------------------------------------------------------------------
+void Graphic::Awake() {
+  transform().EnsureRect();
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+  if (!std::isfinite(alpha)) {
+    Log::Error("CrossFadeAlpha on \"" + gameObject()->Path() + "\": the alpha is not a number");
+    return;
+  }
+  if (alpha_ == alpha) {
+    fading_ = false;
+    return;
+  }
+  GameObject* g = gameObject();
+  UiSystem* ui = UiSystem::current();
+  if (!(duration > 0) || !g || !g->activeInHierarchy() || !ui) {
+    alpha_ = alpha;
+    fading_ = false;
+    return;
+  }
+  fadeFrom_ = alpha_;
+  fadeTo_ = alpha;
+  fadeElapsed_ = 0;
+  fadeDuration_ = duration;
+  fadeUnscaled_ = ignoreTimeScale;
+  if (!fading_) ui->Track(this);
+  fading_ = true;
+}
+
+bool Graphic::AdvanceFade(float scaledDt, float unscaledDt) {
+  if (!fading_) return false;
+  fadeElapsed_ += fadeUnscaled_ ? unscaledDt : scaledDt;
+  if (fadeElapsed_ >= fadeDuration_) {
+    alpha_ = fadeTo_;
+    fading_ = false;
+    return false;
+  }
+  alpha_ = fadeFrom_ + (fadeTo_ - fadeFrom_) * (fadeElapsed_ / fadeDuration_);
+  return true;
+}
+
+// ---- Image, Text ------------------------------------------------------------------
+void Image::SetNativeSize() {
+  if (!sprite) return;
+  transform().SetSize(sprite.nativeSize());
+}
+
+void Image::Awake() {
+  Graphic::Awake();
+  int maxOrigin = fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical ? 1 : 3;
+  if (fillOrigin < 0 || fillOrigin > maxOrigin) {
+    Log::Error("Image on \"" + gameObject()->Path() + "\": fillOrigin " +
+               std::to_string(fillOrigin) + " is outside 0.." + std::to_string(maxOrigin) +
+               " for " + EnumInfo<FillMethod>::names[int(fillMethod)]);
+    fillOrigin = std::clamp(fillOrigin, 0, maxOrigin);
+  }
+}
+
+void Text::Awake() {
+  Graphic::Awake();
+  if (fontSize <= 0) {
+    Log::Error("Text on \"" + gameObject()->Path() + "\": fontSize " + std::to_string(fontSize) +
+               " must be positive; using 14");
+    fontSize = 14;
+  }
+}
+
+// ---- Button, EventTrigger ----------------------------------------------------------
+void Button::OnPointerEvent(PointerEventType type, const PointerEventData&) {
+  if (type == PointerEventType::PointerClick && interactable && !onClick.empty()) onClick.Invoke();
+}
+
+Event& EventTrigger::ForType(PointerEventType type) {
+  switch (type) {
+    case PointerEventType::PointerDown:
+      return pointerDown;
+    case PointerEventType::PointerUp:
+      return pointerUp;
+    case PointerEventType::PointerClick:
+      return pointerClick;
+    case PointerEventType::BeginDrag:
+      return beginDrag;
+    case PointerEventType::Drag:
+      return drag;
+    case PointerEventType::EndDrag:
+      return endDrag;
+    case PointerEventType::PointerEnter:
+      return pointerEnter;
+    case PointerEventType::PointerExit:
+      return pointerExit;
+  }
+  return pointerDown;
+}
+
+void EventTrigger::OnPointerEvent(PointerEventType type, const PointerEventData&) {
+  Event& e = ForType(type);
+  if (!e.empty()) e.Invoke();
+}
+
+// ---- Joystick ------------------------------------------------------------------------
+void Joystick::OnPointerEvent(PointerEventType type, const PointerEventData& data) {
+  switch (type) {
+    case PointerEventType::PointerDown:
+    case PointerEventType::BeginDrag:
+    case PointerEventType::Drag:
+      break;
+    case PointerEventType::PointerUp:
+      Apply({0, 0});
+      return;
+    default:
+      return;
+  }
+  Canvas* cv = Canvas::Of(gameObject());
+  Vec3 world = cv ? cv->ScreenToWorld(data.position)
+                  : Vec3{data.position.x - Input::kReferenceWidth / 2,
+                         data.position.y - Input::kReferenceHeight / 2, 0};
+  Transform& t = transform();
+  Vec3 local = t.InverseTransformPoint(world);
+  // Offsets are measured from the rectangle's centre, wherever its pivot is.
+  Vec2 size = t.size(), pivot = t.pivot();
+  Vec2 centre{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y};
+  float rx = size.x / 2 * handleRange, ry = size.y / 2 * handleRange;
+  if (!(rx > 0) || !(ry > 0)) return Apply({0, 0});
+  Vec2 dir{(local.x - centre.x) / rx, (local.y - centre.y) / ry};
+  float len = dir.Length();
+  if (len > 1) dir = dir * (1 / len);
+  if (len < deadZone) dir = {0, 0};
+  Apply(dir);
+}
+
+void Joystick::OnDisable() {
+  if (direction_.x != 0 || direction_.y != 0) Apply({0, 0});
+}
+
+void Joystick::Apply(Vec2 dir) {
+  direction_ = dir;
+  if (InputSystem::current()) {
+    Input::SetAxis(horizontalAxis, dir.x);
+    Input::SetAxis(verticalAxis, dir.y);
+  }
+  if (GameObject* h = handle.get()) {
+    Transform& t = transform();
+    Vec2 size = t.size(), pivot = t.pivot();
+    Vec2 centre{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y};
+    Vec3 world = t.TransformPoint({centre.x + dir.x * size.x / 2 * handleRange,
+                                   centre.y + dir.y * size.y / 2 * handleRange, 0});
+    Vec3 keepZ = h->transform.position();
+    h->transform.SetPosition({world.x, world.y, keepZ.z});
+  }
+}
+
+// ---- registration ---------------------------------------------------------------------
+HT_REGISTER(Canvas) {
+  t.field("sortingOrder", &Canvas::sortingOrder);
+  t.field("renderMode", &Canvas::renderMode);
+  t.field("worldCamera", &Canvas::worldCamera);
+}
+
+HT_REGISTER(Graphic) {
+  t.field("color", &Graphic::color);
+  t.field("raycastTarget", &Graphic::raycastTarget);
+}
+
+HT_REGISTER(Image) {
+  t.base("Graphic");
+  t.field("sprite", &Image::sprite);
+  // "type" names the component itself in scene data.
+  t.field("imageType", &Image::type);
+  t.field("fillMethod", &Image::fillMethod);
+  t.field("fillOrigin", &Image::fillOrigin);
+  t.field("fillClockwise", &Image::fillClockwise);
+  t.field("fillAmount", &Image::fillAmount);
+  t.field("preserveAspect", &Image::preserveAspect);
+  t.op("SetNativeSize", &Image::SetNativeSize);
+}
+
+HT_REGISTER(Text) {
+  t.base("Graphic");
+  t.field("text", &Text::text);
+  t.field("fontSize", &Text::fontSize);
+  t.field("alignment", &Text::alignment);
+  t.op("SetText", &Text::SetText);
+}
+
+HT_REGISTER(Button) {
+  t.field("interactable", &Button::interactable);
+  t.field("onClick", &Button::onClick);
+  t.op("SetInteractable", &Button::SetInteractable);
+}
+
+HT_REGISTER(EventTrigger) {
+  t.field("pointerDown", &EventTrigger::pointerDown);
+  t.field("pointerUp", &EventTrigger::pointerUp);
+  t.field("pointerClick", &EventTrigger::pointerClick);
+  t.field("beginDrag", &EventTrigger::beginDrag);
+  t.field("drag", &EventTrigger::drag);
+  t.field("endDrag", &EventTrigger::endDrag);
+  t.field("pointerEnter", &EventTrigger::pointerEnter);
+  t.field("pointerExit", &EventTrigger::pointerExit);
+}
+
+HT_REGISTER(Joystick) {
+  t.field("handle", &Joystick::handle);
+  t.field("handleRange", &Joystick::handleRange);
+  t.field("deadZone", &Joystick::deadZone);
+  t.field("horizontalAxis", &Joystick::horizontalAxis);
+  t.field("verticalAxis", &Joystick::verticalAxis);
+}
+
+}  // namespace ht

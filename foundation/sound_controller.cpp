@@ -1,0 +1,176 @@
+#include "foundation/sound_controller.h"
+
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/reflect.h"
+#include "foundation/my_constants.h"
+#include "foundation/my_utils.h"
+
+namespace ht {
+
+SoundController* SoundController::instance_ = nullptr;
+
+HT_REGISTER(SoundController) {
+  t.field("_bgMusic", &SoundController::_bgMusic);
+  t.field("Gp_bgMusic", &SoundController::Gp_bgMusic);
+  t.field("_BPcheckSound", &SoundController::_BPcheckSound);
+  t.field("_PlayButtonSound", &SoundController::_PlayButtonSound);
+  t.field("_BtnButtonTap", &SoundController::_BtnButtonTap);
+  t.field("_catchingBugs", &SoundController::_catchingBugs);
+  t.field("_characterSelection", &SoundController::_characterSelection);
+  t.field("_doneEffect", &SoundController::_doneEffect);
+  t.field("_heartbeat", &SoundController::_heartbeat);
+  t.field("_injection", &SoundController::_injection);
+  t.field("_laser", &SoundController::_laser);
+  t.field("_medicine", &SoundController::_medicine);
+  t.field("_oxygenMask", &SoundController::_oxygenMask);
+  t.field("_popupWoosh", &SoundController::_popupWoosh);
+  t.field("_puttingSkullBack", &SoundController::_puttingSkullBack);
+  t.field("_puttingTeethBack", &SoundController::_puttingTeethBack);
+  t.field("_settingsButtonClicked", &SoundController::_settingsButtonClicked);
+  t.field("_teethCleaning", &SoundController::_teethCleaning);
+  t.field("_spray", &SoundController::_spray);
+  t.field("_killingGermsPuchuk", &SoundController::_killingGermsPuchuk);
+  t.field("_teethFilling", &SoundController::_teethFilling);
+  t.field("_teethBrush", &SoundController::_teethBrush);
+  t.field("_goodJob", &SoundController::_goodJob);
+  t.field("_cream", &SoundController::_cream);
+  t.field("_waterSucking", &SoundController::_waterSucking);
+  t.field("playthermometerSound", &SoundController::playthermometerSound);
+  t.field("ScannerSound", &SoundController::ScannerSound);
+  t.field("CharacterPop_Sound", &SoundController::CharacterPop_Sound);
+  t.field("Tweezer_PickGems", &SoundController::Tweezer_PickGems);
+  t.field("TweezerDrageBegain", &SoundController::TweezerDrageBegain);
+  t.field("Tweezer_DropGems", &SoundController::Tweezer_DropGems);
+  t.op("PlayBgMusic", &SoundController::PlayBgMusic);
+  t.op("StopBgMusic", &SoundController::StopBgMusic);
+  t.op("PlayGamePlayBgMusic", &SoundController::PlayGamePlayBgMusic);
+  t.op("StopGamePlayBgMusic", &SoundController::StopGamePlayBgMusic);
+  t.op("DisableBgMusic", &SoundController::DisableBgMusic);
+  t.op("EnableBgMusic", &SoundController::EnableBgMusic);
+  t.op("DisableSFXsound", &SoundController::DisableSFXsound);
+  t.op("EnableSFXsound", &SoundController::EnableSFXsound);
+  t.op("StopAllSounds", &SoundController::StopAllSounds);
+  t.op("PlayBP_CheckSound", &SoundController::PlayBP_CheckSound);
+  t.op("PlayButtonTapSound", &SoundController::PlayButtonTapSound);
+  t.op("PlayCatchingBugsSound", &SoundController::PlayCatchingBugsSound);
+  t.op("PlayCharacterSelectionSound", &SoundController::PlayCharacterSelectionSound);
+  t.op("PlayDoneEffectSound", &SoundController::PlayDoneEffectSound);
+  t.op("PlayHeartbeatSound", &SoundController::PlayHeartbeatSound);
+  t.op("PlayInjectionSound", &SoundController::PlayInjectionSound);
+  t.op("PlayLaserSound", &SoundController::PlayLaserSound);
+  t.op("PlayMedicineSound", &SoundController::PlayMedicineSound);
+  t.op("PlayOxygenMaskSound", &SoundController::PlayOxygenMaskSound);
+  t.op("PlayPopupWooshSound", &SoundController::PlayPopupWooshSound);
+  t.op("PlayPuttingSkullBackSound", &SoundController::PlayPuttingSkullBackSound);
+  t.op("PlayPuttingTeethBackSound", &SoundController::PlayPuttingTeethBackSound);
+  t.op("PlaySettingButtonClickedSound", &SoundController::PlaySettingButtonClickedSound);
+  t.op("PlayTeethCleaningSound", &SoundController::PlayTeethCleaningSound);
+  t.op("PlaySpraySound", &SoundController::PlaySpraySound);
+  t.op("PlayGermsKillingPuchukSound", &SoundController::PlayGermsKillingPuchukSound);
+  t.op("PlayTeethFillingSound", &SoundController::PlayTeethFillingSound);
+  t.op("PlayTeethBrushSound", &SoundController::PlayTeethBrushSound);
+  t.op("PlayCreamSound", &SoundController::PlayCreamSound);
+  t.op("PlayWaterSuckingSound", &SoundController::PlayWaterSuckingSound);
+  t.op("PlayGoodJobSound", &SoundController::PlayGoodJobSound);
+  t.op("StopHeartbeatSound", &SoundController::StopHeartbeatSound);
+  t.op("StopLaserSound", &SoundController::StopLaserSound);
+  t.op("StopOxygenMaskSound", &SoundController::StopOxygenMaskSound);
+  t.op("StopTeethCleaningSound", &SoundController::StopTeethCleaningSound);
+  t.op("StopTeethFillingSound", &SoundController::StopTeethFillingSound);
+  t.op("StopTeethBrushSound", &SoundController::StopTeethBrushSound);
+  t.op("StopWaterSuckingSound", &SoundController::StopWaterSuckingSound);
+}
+
+SoundController* SoundController::Instance() { return instance_; }
+
+void SoundController::Awake() {
+  // The one controller lives for the whole run; music keeps playing across scene loads.
+  instance_ = this;
+  Engine::Get().scenes().DontDestroyOnLoad(gameObject());
+}
+
+void SoundController::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void SoundController::Update() {
+  if (Input::GetKeyDown(Key::A)) PlayButtonTapSound();
+  if (Input::GetKeyDown(Key::S)) DisableSFXsound();
+  if (Input::GetKeyDown(Key::D)) EnableSFXsound();
+}
+
+bool SoundController::MusicOn() { return MyUtils::GetBool(MyConstants::KEY_SOUND, 1); }
+bool SoundController::EffectsOn() { return MyUtils::GetBool(MyConstants::SFX_KEY_SOUND, 1); }
+
+void SoundController::PlayIf(bool on, const Ref<AudioSource>& source) {
+  if (!on) return;
+  if (AudioSource* s = source.get()) s->Play();
+}
+
+void SoundController::StopSource(const Ref<AudioSource>& source) {
+  if (AudioSource* s = source.get()) s->Stop();
+}
+
+void SoundController::PlayBgMusic() { PlayIf(MusicOn(), _bgMusic); }
+void SoundController::StopBgMusic() { StopSource(_bgMusic); }
+void SoundController::PlayGamePlayBgMusic() { PlayIf(MusicOn(), Gp_bgMusic); }
+void SoundController::StopGamePlayBgMusic() { StopSource(Gp_bgMusic); }
+
+void SoundController::DisableBgMusic() {
+  StopSource(_bgMusic);
+  StopSource(Gp_bgMusic);
+  MyUtils::SetBool(MyConstants::KEY_SOUND, false);
+}
+
+void SoundController::EnableBgMusic() {
+  MyUtils::SetBool(MyConstants::KEY_SOUND, true);
+  PlayBgMusic();
+  PlayGamePlayBgMusic();
+}
+
+void SoundController::DisableSFXsound() { MyUtils::SetBool(MyConstants::SFX_KEY_SOUND, false); }
+void SoundController::EnableSFXsound() { MyUtils::SetBool(MyConstants::SFX_KEY_SOUND, true); }
+
+void SoundController::StopAllSounds() {
+  // Sources on inactive children are out of reach, as on every scene object walk.
+  std::vector<AudioSource*> sources;
+  gameObject()->GetComponentsInChildren<AudioSource>(sources, false);
+  for (AudioSource* s : sources) s->Stop();
+  PlayBgMusic();
+}
+
+void SoundController::PlayBP_CheckSound() { PlayIf(EffectsOn(), _BPcheckSound); }
+void SoundController::PlayButtonTapSound() { PlayIf(EffectsOn(), _PlayButtonSound); }
+void SoundController::PlayCatchingBugsSound() { PlayIf(EffectsOn(), _catchingBugs); }
+void SoundController::PlayCharacterSelectionSound() { PlayIf(EffectsOn(), _characterSelection); }
+void SoundController::PlayDoneEffectSound() { PlayIf(EffectsOn(), _doneEffect); }
+void SoundController::PlayHeartbeatSound() { PlayIf(EffectsOn(), _heartbeat); }
+void SoundController::PlayInjectionSound() { PlayIf(EffectsOn(), _injection); }
+void SoundController::PlayLaserSound() { PlayIf(EffectsOn(), _laser); }
+void SoundController::PlayMedicineSound() { PlayIf(EffectsOn(), _medicine); }
+void SoundController::PlayOxygenMaskSound() { PlayIf(EffectsOn(), _oxygenMask); }
+void SoundController::PlayPopupWooshSound() { PlayIf(EffectsOn(), _popupWoosh); }
+void SoundController::PlayPuttingSkullBackSound() { PlayIf(EffectsOn(), _puttingSkullBack); }
+void SoundController::PlayPuttingTeethBackSound() { PlayIf(EffectsOn(), _puttingTeethBack); }
+void SoundController::PlaySettingButtonClickedSound() { PlayIf(EffectsOn(), _settingsButtonClicked); }
+void SoundController::PlayTeethCleaningSound() { PlayIf(EffectsOn(), _teethCleaning); }
+void SoundController::PlaySpraySound() { PlayIf(EffectsOn(), _spray); }
+void SoundController::PlayGermsKillingPuchukSound() { PlayIf(EffectsOn(), _killingGermsPuchuk); }
+void SoundController::PlayTeethFillingSound() { PlayIf(EffectsOn(), _teethFilling); }
+void SoundController::PlayTeethBrushSound() { PlayIf(EffectsOn(), _teethBrush); }
+void SoundController::PlayCreamSound() { PlayIf(EffectsOn(), _cream); }
+void SoundController::PlayWaterSuckingSound() { PlayIf(EffectsOn(), _waterSucking); }
+// Read with the one-argument form on purpose: an absent key counts as off here.
+void SoundController::PlayGoodJobSound() { PlayIf(MyUtils::GetBool(MyConstants::SFX_KEY_SOUND), _goodJob); }
+void SoundController::StopHeartbeatSound() { StopSource(_heartbeat); }
+void SoundController::StopLaserSound() { StopSource(_laser); }
+void SoundController::StopOxygenMaskSound() { StopSource(_oxygenMask); }
+void SoundController::StopTeethCleaningSound() { StopSource(_teethCleaning); }
+void SoundController::StopTeethFillingSound() { StopSource(_teethFilling); }
+void SoundController::StopTeethBrushSound() { StopSource(_teethBrush); }
+void SoundController::StopWaterSuckingSound() { StopSource(_waterSucking); }
+
+}  // namespace ht
