@@ -72,7 +72,9 @@ std::string Fmt(double v) {
   std::snprintf(buf, sizeof buf, "%.4g", v);
   return buf;
 }
-std::string Fmt(Vec3 v) { return Fmt(v.x) + " " + Fmt(v.y) + " " + Fmt(v.z); }
+std::string Fmt(Vec3 v) {
+  return Fmt(v.x) + " " + Fmt(v.y) + " " + Fmt(v.z);
+}
 
 std::string JsonText(const Json& j) {
   if (j.is_string()) return j.get<std::string>();
@@ -124,7 +126,8 @@ class Runner {
     return kScenarioScriptError;
   }
   int Fail(const Line& l, const std::string& msg) {
-    std::fprintf(stderr, "%s:%d: %s\n  (%s)\n", file_.c_str(), l.number, msg.c_str(), l.text.c_str());
+    std::fprintf(stderr, "%s:%d: %s\n  (%s)\n", file_.c_str(), l.number, msg.c_str(),
+                 l.text.c_str());
     std::printf("0 passed, 1 failed\n");
     return kScenarioFailed;
   }
@@ -135,7 +138,8 @@ class Runner {
     const std::string& v = w[0];
     auto args = [&](size_t lo, size_t hi) -> std::string {
       if (w.size() - 1 < lo || w.size() - 1 > hi)
-        return v + " takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+        return v + " takes " +
+               (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
                " argument(s)";
       return "";
     };
@@ -147,7 +151,8 @@ class Runner {
     if (v == "pref") {
       if (w.size() < 3) return "pref int|str|float KEY VALUE, or pref del KEY";
       if (w[1] == "del") return args(2, 2);
-      if (w[1] != "int" && w[1] != "str" && w[1] != "float") return "pref kind must be int, str, float or del";
+      if (w[1] != "int" && w[1] != "str" && w[1] != "float")
+        return "pref kind must be int, str, float or del";
       if ((e = args(3, 3)) != "") return e;
       return w[1] == "str" ? "" : num(3);
     }
@@ -317,8 +322,8 @@ class Runner {
     if (kind == "scale") return Vec(g->transform.localScale);
     if (kind == "rot") return Vec(g->transform.localEulerAngles);
     if (kind == "wpos") return Vec(g->transform.position());
-    if (kind == "alpha" || kind == "fill" || kind == "sprite" || kind == "text" || kind == "enabled")
-    {
+    if (kind == "alpha" || kind == "fill" || kind == "sprite" || kind == "text" ||
+        kind == "enabled") {
       std::string out;
       return probes::Graphic(g, kind, out) ? Text(out) : Bad(out);
     }
@@ -370,10 +375,14 @@ class Runner {
     if (v == "seed") {
       Random::Seed(uint64_t(*Number(w[1])));
     } else if (v == "pref") {
-      if (w[1] == "del") PlayerPrefs::DeleteKey(w[2]);
-      else if (w[1] == "int") PlayerPrefs::SetInt(w[2], int32_t(*Number(w[3])));
-      else if (w[1] == "float") PlayerPrefs::SetFloat(w[2], float(*Number(w[3])));
-      else PlayerPrefs::SetString(w[2], w[3]);
+      if (w[1] == "del")
+        PlayerPrefs::DeleteKey(w[2]);
+      else if (w[1] == "int")
+        PlayerPrefs::SetInt(w[2], int32_t(*Number(w[3])));
+      else if (w[1] == "float")
+        PlayerPrefs::SetFloat(w[2], float(*Number(w[3])));
+      else
+        PlayerPrefs::SetString(w[2], w[3]);
     } else if (v == "load" || v == "load-additive") {
       std::vector<std::string> errors;
       LoadSceneMode mode = v == "load" ? LoadSceneMode::Single : LoadSceneMode::Additive;
@@ -386,13 +395,16 @@ class Runner {
         text << f.rdbuf();
         std::string stem = w[1].substr(w[1].find_last_of('/') + 1);
         stem = stem.substr(0, stem.size() - 5);
-        if (f) loaded = engine_.scenes().LoadSceneFromText(text.str(), stem, mode, &errors, dir + w[1]);
-        else errors.push_back("cannot read " + dir + w[1]);
+        if (f)
+          loaded = engine_.scenes().LoadSceneFromText(text.str(), stem, mode, &errors, dir + w[1]);
+        else
+          errors.push_back("cannot read " + dir + w[1]);
       } else {
         loaded = engine_.scenes().LoadSceneNow(w[1], mode, &errors);
       }
       if (!loaded)
-        return Fail(l, "scene \"" + w[1] + "\" did not load" + (errors.empty() ? "" : ": " + errors.front()));
+        return Fail(l, "scene \"" + w[1] + "\" did not load" +
+                           (errors.empty() ? "" : ": " + errors.front()));
       Frame();
     } else if (v == "wait") {
       engine_.RunFor(*Number(w[1]));
@@ -446,7 +458,8 @@ class Runner {
     } else if (v == "call") {
       size_t b = w[1].rfind('.');
       size_t a = w[1].rfind('.', b - 1);
-      std::string sel = w[1].substr(0, a), type = w[1].substr(a + 1, b - a - 1), op = w[1].substr(b + 1);
+      std::string sel = w[1].substr(0, a), type = w[1].substr(a + 1, b - a - 1),
+                  op = w[1].substr(b + 1);
       if (!needObject(sel, g)) return Fail(l, "no object \"" + sel + "\"");
       Component* c = nullptr;
       for (auto& comp : g->components())
@@ -466,9 +479,12 @@ class Runner {
       for (size_t i = 1; i + 2 < w.size(); ++i) expr += (i > 1 ? " " : "") + w[i];
       Value val = Evaluate(expr);
       ++expectations_;
-      if (!val.ok) return Fail(l, "expected " + expr + " " + w[w.size() - 2] + " " + w.back() + ", but " + val.text);
+      if (!val.ok)
+        return Fail(
+            l, "expected " + expr + " " + w[w.size() - 2] + " " + w.back() + ", but " + val.text);
       if (!Compare(val, w[w.size() - 2], w.back()))
-        return Fail(l, "expected " + expr + " " + w[w.size() - 2] + " \"" + w.back() + "\", found \"" + val.text + "\"");
+        return Fail(l, "expected " + expr + " " + w[w.size() - 2] + " \"" + w.back() +
+                           "\", found \"" + val.text + "\"");
     } else if (v == "print") {
       std::string expr;
       for (size_t i = 1; i < w.size(); ++i) expr += (i > 1 ? " " : "") + w[i];
@@ -481,7 +497,8 @@ class Runner {
       GameObject* root = nullptr;
       if (w.size() > 1 && !needObject(w[1], root)) return Fail(l, "no object \"" + w[1] + "\"");
       std::string out;
-      if (root) Dump(root, 0, out);
+      if (root)
+        Dump(root, 0, out);
       else
         for (Scene* s : engine_.scenes().loadedScenes()) {
           out += "scene " + s->name() + "\n";
@@ -497,7 +514,8 @@ class Runner {
     out += std::string(size_t(depth) * 2, ' ') + g->name;
     if (!g->tag.empty()) out += " #" + g->tag;
     out += g->activeInHierarchy() ? " [on]" : (g->activeSelf() ? " [on, parent off]" : " [off]");
-    out += " pos(" + Fmt(g->transform.localPosition) + ") scale(" + Fmt(g->transform.localScale) + ")";
+    out +=
+        " pos(" + Fmt(g->transform.localPosition) + ") scale(" + Fmt(g->transform.localScale) + ")";
     for (auto& c : g->components()) out += " " + c->typeName() + (c->enabled() ? "" : "(disabled)");
     out += "\n";
     for (auto& ch : g->children()) Dump(ch.get(), depth + 1, out);
@@ -513,6 +531,8 @@ class Runner {
 
 }  // namespace
 
-int RunScenario(Engine& engine, const std::string& path) { return Runner(engine, path).Run(); }
+int RunScenario(Engine& engine, const std::string& path) {
+  return Runner(engine, path).Run();
+}
 
 }  // namespace ht

@@ -10,8 +10,12 @@
 namespace ht::probes {
 
 // Provisional: filled in as the input, UI, audio and render modules land.
-void SetPointer(Vec2 screen, bool down) { Input::SetPointer(screen, down); }
-void PressKey(const std::string& name) { Input::PressKey(name); }
+void SetPointer(Vec2 screen, bool down) {
+  Input::SetPointer(screen, down);
+}
+void PressKey(const std::string& name) {
+  Input::PressKey(name);
+}
 Vec2 ScreenPosition(GameObject* g) {
   Vec3 world = g->transform.position();
   if (g->transform.isRect()) {
@@ -47,6 +51,8 @@ bool SoundPlaying(Engine& e, const std::string& field, std::string& out) {
   out = src->isPlaying() ? "true" : "false";
   return true;
 }
-bool Screenshot(const std::string&) { return false; }
+bool Screenshot(const std::string&) {
+  return false;
+}
 
 }  // namespace ht::probes

@@ -251,8 +251,8 @@ AudioClip AudioClip::Load(std::string_view path) {
   AudioClip c = TryLoad(path, &error);
   if (c) return c;
   Engine* engine = Engine::TryGet();
-  auto it = engine ? ClipCache().find(engine->assetRoot() + '\n' + std::string(path))
-                   : ClipCache().end();
+  auto it =
+      engine ? ClipCache().find(engine->assetRoot() + '\n' + std::string(path)) : ClipCache().end();
   if (it == ClipCache().end()) {
     Log::Error(error);
   } else if (!it->second.logged) {
@@ -393,7 +393,8 @@ class Audio::Backend {
   void StopWhere(Pred pred) {
     std::erase_if(voices_, [&](const Voice& v) {
       if (!pred(v)) return false;
-      if (mixer_ && v.channel >= 0 && Mix_GetChunk(v.channel) == v.chunk) Mix_HaltChannel(v.channel);
+      if (mixer_ && v.channel >= 0 && Mix_GetChunk(v.channel) == v.chunk)
+        Mix_HaltChannel(v.channel);
       return true;
     });
   }

@@ -148,8 +148,10 @@ void Application::SetSleepTimeout(int timeout) {
   State().sleepTimeout = timeout;
   if (Headless()) return;
   // Harmless before a window exists: SDL ignores it until video is up.
-  if (timeout == SleepTimeout::NeverSleep) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  if (timeout == SleepTimeout::NeverSleep)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 ScreenOrientation Application::screenOrientation() {
@@ -165,9 +167,12 @@ bool Application::IsOpenableURL(std::string_view url, std::string* why) {
     return false;
   };
   size_t schemeEnd;
-  if (StartsWithNoCase(url, "http://")) schemeEnd = 7;
-  else if (StartsWithNoCase(url, "https://")) schemeEnd = 8;
-  else return fail("only http:// and https:// addresses are opened");
+  if (StartsWithNoCase(url, "http://"))
+    schemeEnd = 7;
+  else if (StartsWithNoCase(url, "https://"))
+    schemeEnd = 8;
+  else
+    return fail("only http:// and https:// addresses are opened");
   for (unsigned char c : url)
     if (c < 0x20 || c == 0x7f) return fail("the address contains a control character");
   if (schemeEnd >= url.size() || url[schemeEnd] == '/' || url[schemeEnd] == '?' ||

@@ -26,7 +26,8 @@ bool IsFile(const std::string& path) {
 
 bool IsFontFile(const std::string& path) {
   auto ends = [&](std::string_view ext) {
-    return path.size() >= ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0;
+    return path.size() >= ext.size() &&
+           path.compare(path.size() - ext.size(), ext.size(), ext) == 0;
   };
   return ends(".ttf") || ends(".otf") || ends(".TTF") || ends(".OTF");
 }
@@ -86,12 +87,12 @@ FontLibrary::~FontLibrary() {
 std::vector<std::string> FontLibrary::Candidates(const std::string& assetRoot) {
   std::vector<std::string> c;
   if (!assetRoot.empty()) c.push_back(assetRoot + "/Fonts/Quicksand-Bold.ttf");
-  for (const char* p : {"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
-                        "/usr/share/fonts/opentype/quicksand/Quicksand-Bold.otf",
-                        "/usr/share/fonts/TTF/Quicksand-Bold.ttf",
-                        "/usr/share/fonts/quicksand/Quicksand-Bold.ttf",
-                        "/usr/local/share/fonts/Quicksand-Bold.ttf",
-                        "/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf"})
+  for (const char* p :
+       {"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
+        "/usr/share/fonts/opentype/quicksand/Quicksand-Bold.otf",
+        "/usr/share/fonts/TTF/Quicksand-Bold.ttf", "/usr/share/fonts/quicksand/Quicksand-Bold.ttf",
+        "/usr/local/share/fonts/Quicksand-Bold.ttf",
+        "/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf"})
     c.push_back(p);
   return c;
 }
@@ -162,8 +163,7 @@ SDL_Surface* FontLibrary::Render(const std::string& text, int pixelSize, int wra
                                 : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                              : TTF_WRAPPED_ALIGN_RIGHT);
   SDL_Color white{255, 255, 255, 255};
-  return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
-                                        Uint32(std::max(wrapWidth, 0)));
+  return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, Uint32(std::max(wrapWidth, 0)));
 }
 
 }  // namespace ht

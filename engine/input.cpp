@@ -9,11 +9,10 @@ namespace ht {
 
 namespace {
 constexpr const char* kKeyNames[] = {
-    "none",  "a",     "b",     "c",      "d",      "e",     "f",     "g",      "h",
-    "i",     "j",     "k",     "l",      "m",      "n",     "o",     "p",      "q",
-    "r",     "s",     "t",     "u",      "v",      "w",     "x",     "y",      "z",
-    "0",     "1",     "2",     "3",      "4",      "5",     "6",     "7",      "8",
-    "9",     "up",    "down",  "left",   "right",  "escape", "space", "return"};
+    "none", "a", "b", "c", "d",  "e",    "f",    "g",     "h",      "i",     "j",
+    "k",    "l", "m", "n", "o",  "p",    "q",    "r",     "s",      "t",     "u",
+    "v",    "w", "x", "y", "z",  "0",    "1",    "2",     "3",      "4",     "5",
+    "6",    "7", "8", "9", "up", "down", "left", "right", "escape", "space", "return"};
 static_assert(std::size(kKeyNames) == size_t(Key::Count));
 
 // Axis index for a name, -1 when unknown.

@@ -26,10 +26,49 @@ namespace ht {
 // (the device's back key), "space", "return".
 enum class Key : uint8_t {
   None,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  UpArrow, DownArrow, LeftArrow, RightArrow,
-  Escape, Space, Return,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Alpha0,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
+  Escape,
+  Space,
+  Return,
   Count
 };
 
@@ -39,14 +78,14 @@ const char* KeyName(Key key);
 
 // The primary pointer as seen by the current frame.
 struct PointerFrame {
-  Vec2 position;       // reference pixels
-  Vec2 delta;          // movement since the previous frame
-  Vec2 pressPosition;  // where the latest press began
-  bool held = false;   // down now (or pressed at some moment since the last frame)
-  bool down = false;   // pressed since the last frame
-  bool up = false;     // released since the last frame
+  Vec2 position;          // reference pixels
+  Vec2 delta;             // movement since the previous frame
+  Vec2 pressPosition;     // where the latest press began
+  bool held = false;      // down now (or pressed at some moment since the last frame)
+  bool down = false;      // pressed since the last frame
+  bool up = false;        // released since the last frame
   bool touching = false;  // the injected state right now (false after a tap)
-  bool known = false;  // a position has ever been injected
+  bool known = false;     // a position has ever been injected
 };
 
 class Input {

@@ -59,10 +59,10 @@ struct Letterbox {
 constexpr Color kLetterboxColor{0x24 / 255.f, 0x1a / 255.f, 0x2e / 255.f, 1};
 
 struct RenderStats {
-  int drawn = 0;       // quads and fans issued in the last frame
-  int rasters = 0;     // SVG rasters made in the last frame
-  int textures = 0;    // textures held
-  size_t bytes = 0;    // bytes of texture memory held (estimated)
+  int drawn = 0;     // quads and fans issued in the last frame
+  int rasters = 0;   // SVG rasters made in the last frame
+  int textures = 0;  // textures held
+  size_t bytes = 0;  // bytes of texture memory held (estimated)
 };
 
 class Renderer : public Subsystem {

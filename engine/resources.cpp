@@ -1,12 +1,13 @@
 #include "engine/resources.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 #include <unordered_map>
 
 #include "engine/engine.h"
@@ -69,9 +70,12 @@ size_t FindRootElement(const std::string& s) {
       int depth = 0;
       size_t j = i + 2;
       for (; j < s.size(); ++j) {
-        if (s[j] == '[') ++depth;
-        else if (s[j] == ']') --depth;
-        else if (s[j] == '>' && depth <= 0) break;
+        if (s[j] == '[')
+          ++depth;
+        else if (s[j] == ']')
+          --depth;
+        else if (s[j] == '>' && depth <= 0)
+          break;
       }
       if (j >= s.size()) return std::string::npos;
       i = j + 1;
@@ -124,9 +128,12 @@ bool ReadSvgAttributes(const std::string& s, SvgAttributes& a, std::string& erro
     }
     std::string value = s.substr(i, end - i);
     i = end + 1;
-    if (name == "width") a.width = value, a.hasWidth = true;
-    else if (name == "height") a.height = value, a.hasHeight = true;
-    else if (name == "viewBox") a.viewBox = value, a.hasViewBox = true;
+    if (name == "width")
+      a.width = value, a.hasWidth = true;
+    else if (name == "height")
+      a.height = value, a.hasHeight = true;
+    else if (name == "viewBox")
+      a.viewBox = value, a.hasViewBox = true;
   }
 }
 
@@ -306,8 +313,10 @@ Sprite Resources::TryLoadSprite(std::string_view path, std::string* error) {
       d->file = file;
       d->svg = EndsWith(file, ".svg");
       bool ok = d->svg ? SvgSize(file, d->nativeSize, why) : PngSize(file, d->nativeSize, why);
-      if (ok) e.data = std::move(d);
-      else e.error = "sprite \"" + std::string(path) + "\": " + file + ": " + why;
+      if (ok)
+        e.data = std::move(d);
+      else
+        e.error = "sprite \"" + std::string(path) + "\": " + file + ": " + why;
     }
     it = cache.emplace(std::move(key), std::move(e)).first;
   }

@@ -72,8 +72,7 @@ void Animator::Awake() {
     if (s.frameTime <= 0)
       Log::Error(who + ": state \"" + s.name + "\" has frameTime " + std::to_string(s.frameTime) +
                  "; it does not advance");
-    if (FindState(s.name) != int(i))
-      Log::Error(who + ": two states are named \"" + s.name + "\"");
+    if (FindState(s.name) != int(i)) Log::Error(who + ": two states are named \"" + s.name + "\"");
   }
   if (!defaultState.empty() && FindState(defaultState) < 0)
     Log::Error(who + ": defaultState \"" + defaultState + "\" is not a state");

@@ -144,10 +144,10 @@ class ParticleSystem : public Component {
   float startSpeed = 200;   // units per second
   float startSize = 24;     // units
   Color startColor;
-  Vec2 gravity{0, 0};       // acceleration, units per second squared
-  float direction = 90;     // degrees, 90 = up
-  float spread = 30;        // degrees around `direction` (360: every way)
-  float shapeRadius = 0;    // particles start within this circle
+  Vec2 gravity{0, 0};          // acceleration, units per second squared
+  float direction = 90;        // degrees, 90 = up
+  float spread = 30;           // degrees around `direction` (360: every way)
+  float shapeRadius = 0;       // particles start within this circle
   float sizeOverLifetime = 1;  // size at the end of life, times startSize
   bool fadeOut = false;        // alpha falls to 0 over the lifetime
   int maxParticles = 1000;

@@ -218,21 +218,51 @@ class Tween {
   static TweenHandle PunchScale(GameObject* obj, const TweenArgs& args);
 
   // Short forms: target (or amount) and time, everything else by default.
-  static TweenHandle MoveTo(GameObject* o, Vec3 v, float t) { return MoveTo(o, Short("position", v, t)); }
-  static TweenHandle MoveFrom(GameObject* o, Vec3 v, float t) { return MoveFrom(o, Short("position", v, t)); }
-  static TweenHandle MoveAdd(GameObject* o, Vec3 v, float t) { return MoveAdd(o, Short("amount", v, t)); }
-  static TweenHandle MoveBy(GameObject* o, Vec3 v, float t) { return MoveAdd(o, Short("amount", v, t)); }
-  static TweenHandle ScaleTo(GameObject* o, Vec3 v, float t) { return ScaleTo(o, Short("scale", v, t)); }
-  static TweenHandle ScaleFrom(GameObject* o, Vec3 v, float t) { return ScaleFrom(o, Short("scale", v, t)); }
-  static TweenHandle RotateTo(GameObject* o, Vec3 v, float t) { return RotateTo(o, Short("rotation", v, t)); }
-  static TweenHandle RotateFrom(GameObject* o, Vec3 v, float t) { return RotateFrom(o, Short("rotation", v, t)); }
-  static TweenHandle RotateBy(GameObject* o, Vec3 v, float t) { return RotateBy(o, Short("amount", v, t)); }
-  static TweenHandle ShakePosition(GameObject* o, Vec3 v, float t) { return ShakePosition(o, Short("amount", v, t)); }
-  static TweenHandle ShakeRotation(GameObject* o, Vec3 v, float t) { return ShakeRotation(o, Short("amount", v, t)); }
-  static TweenHandle ShakeScale(GameObject* o, Vec3 v, float t) { return ShakeScale(o, Short("amount", v, t)); }
-  static TweenHandle PunchPosition(GameObject* o, Vec3 v, float t) { return PunchPosition(o, Short("amount", v, t)); }
-  static TweenHandle PunchRotation(GameObject* o, Vec3 v, float t) { return PunchRotation(o, Short("amount", v, t)); }
-  static TweenHandle PunchScale(GameObject* o, Vec3 v, float t) { return PunchScale(o, Short("amount", v, t)); }
+  static TweenHandle MoveTo(GameObject* o, Vec3 v, float t) {
+    return MoveTo(o, Short("position", v, t));
+  }
+  static TweenHandle MoveFrom(GameObject* o, Vec3 v, float t) {
+    return MoveFrom(o, Short("position", v, t));
+  }
+  static TweenHandle MoveAdd(GameObject* o, Vec3 v, float t) {
+    return MoveAdd(o, Short("amount", v, t));
+  }
+  static TweenHandle MoveBy(GameObject* o, Vec3 v, float t) {
+    return MoveAdd(o, Short("amount", v, t));
+  }
+  static TweenHandle ScaleTo(GameObject* o, Vec3 v, float t) {
+    return ScaleTo(o, Short("scale", v, t));
+  }
+  static TweenHandle ScaleFrom(GameObject* o, Vec3 v, float t) {
+    return ScaleFrom(o, Short("scale", v, t));
+  }
+  static TweenHandle RotateTo(GameObject* o, Vec3 v, float t) {
+    return RotateTo(o, Short("rotation", v, t));
+  }
+  static TweenHandle RotateFrom(GameObject* o, Vec3 v, float t) {
+    return RotateFrom(o, Short("rotation", v, t));
+  }
+  static TweenHandle RotateBy(GameObject* o, Vec3 v, float t) {
+    return RotateBy(o, Short("amount", v, t));
+  }
+  static TweenHandle ShakePosition(GameObject* o, Vec3 v, float t) {
+    return ShakePosition(o, Short("amount", v, t));
+  }
+  static TweenHandle ShakeRotation(GameObject* o, Vec3 v, float t) {
+    return ShakeRotation(o, Short("amount", v, t));
+  }
+  static TweenHandle ShakeScale(GameObject* o, Vec3 v, float t) {
+    return ShakeScale(o, Short("amount", v, t));
+  }
+  static TweenHandle PunchPosition(GameObject* o, Vec3 v, float t) {
+    return PunchPosition(o, Short("amount", v, t));
+  }
+  static TweenHandle PunchRotation(GameObject* o, Vec3 v, float t) {
+    return PunchRotation(o, Short("amount", v, t));
+  }
+  static TweenHandle PunchScale(GameObject* o, Vec3 v, float t) {
+    return PunchScale(o, Short("amount", v, t));
+  }
 
   // Stops every hash-argument tween on `obj` where it is (sequence tweens and
   // tween components are not touched).

@@ -110,7 +110,8 @@ Vec2 Canvas::WorldToScreen(Vec3 w) const {
 Canvas* Canvas::Of(const GameObject* obj) {
   for (const GameObject* g = obj; g; g = g->parent())
     for (auto& c : g->components())
-      if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && cv->enabled() && !cv->destroyPendingFlag())
+      if (auto* cv = dynamic_cast<Canvas*>(c.get());
+          cv && cv->enabled() && !cv->destroyPendingFlag())
         return cv;
   return nullptr;
 }
@@ -200,7 +201,8 @@ void Image::SetNativeSize() {
 
 void Image::Awake() {
   Graphic::Awake();
-  int maxOrigin = fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical ? 1 : 3;
+  int maxOrigin =
+      fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical ? 1 : 3;
   if (fillOrigin < 0 || fillOrigin > maxOrigin) {
     Log::Error("Image on \"" + gameObject()->Path() + "\": fillOrigin " +
                std::to_string(fillOrigin) + " is outside 0.." + std::to_string(maxOrigin) +

@@ -185,8 +185,7 @@ class Button : public Component, public PointerHandler {
 // Design-time handler lists for every pointer event of its object.
 class EventTrigger : public Component, public PointerHandler {
  public:
-  Event pointerDown, pointerUp, pointerClick, beginDrag, drag, endDrag, pointerEnter,
-      pointerExit;
+  Event pointerDown, pointerUp, pointerClick, beginDrag, drag, endDrag, pointerEnter, pointerExit;
 
   Event& ForType(PointerEventType type);
   void OnPointerEvent(PointerEventType type, const PointerEventData& data) override;

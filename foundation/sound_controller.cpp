@@ -84,7 +84,9 @@ HT_REGISTER(SoundController) {
   t.op("StopWaterSuckingSound", &SoundController::StopWaterSuckingSound);
 }
 
-SoundController* SoundController::Instance() { return instance_; }
+SoundController* SoundController::Instance() {
+  return instance_;
+}
 
 void SoundController::Awake() {
   // The one controller lives for the whole run; music keeps playing across scene loads.
@@ -102,8 +104,12 @@ void SoundController::Update() {
   if (Input::GetKeyDown(Key::D)) EnableSFXsound();
 }
 
-bool SoundController::MusicOn() { return MyUtils::GetBool(MyConstants::KEY_SOUND, 1); }
-bool SoundController::EffectsOn() { return MyUtils::GetBool(MyConstants::SFX_KEY_SOUND, 1); }
+bool SoundController::MusicOn() {
+  return MyUtils::GetBool(MyConstants::KEY_SOUND, 1);
+}
+bool SoundController::EffectsOn() {
+  return MyUtils::GetBool(MyConstants::SFX_KEY_SOUND, 1);
+}
 
 void SoundController::PlayIf(bool on, const Ref<AudioSource>& source) {
   if (!on) return;
@@ -114,10 +120,18 @@ void SoundController::StopSource(const Ref<AudioSource>& source) {
   if (AudioSource* s = source.get()) s->Stop();
 }
 
-void SoundController::PlayBgMusic() { PlayIf(MusicOn(), _bgMusic); }
-void SoundController::StopBgMusic() { StopSource(_bgMusic); }
-void SoundController::PlayGamePlayBgMusic() { PlayIf(MusicOn(), Gp_bgMusic); }
-void SoundController::StopGamePlayBgMusic() { StopSource(Gp_bgMusic); }
+void SoundController::PlayBgMusic() {
+  PlayIf(MusicOn(), _bgMusic);
+}
+void SoundController::StopBgMusic() {
+  StopSource(_bgMusic);
+}
+void SoundController::PlayGamePlayBgMusic() {
+  PlayIf(MusicOn(), Gp_bgMusic);
+}
+void SoundController::StopGamePlayBgMusic() {
+  StopSource(Gp_bgMusic);
+}
 
 void SoundController::DisableBgMusic() {
   StopSource(_bgMusic);
@@ -131,8 +145,12 @@ void SoundController::EnableBgMusic() {
   PlayGamePlayBgMusic();
 }
 
-void SoundController::DisableSFXsound() { MyUtils::SetBool(MyConstants::SFX_KEY_SOUND, false); }
-void SoundController::EnableSFXsound() { MyUtils::SetBool(MyConstants::SFX_KEY_SOUND, true); }
+void SoundController::DisableSFXsound() {
+  MyUtils::SetBool(MyConstants::SFX_KEY_SOUND, false);
+}
+void SoundController::EnableSFXsound() {
+  MyUtils::SetBool(MyConstants::SFX_KEY_SOUND, true);
+}
 
 void SoundController::StopAllSounds() {
   // Sources on inactive children are out of reach, as on every scene object walk.
@@ -142,35 +160,93 @@ void SoundController::StopAllSounds() {
   PlayBgMusic();
 }
 
-void SoundController::PlayBP_CheckSound() { PlayIf(EffectsOn(), _BPcheckSound); }
-void SoundController::PlayButtonTapSound() { PlayIf(EffectsOn(), _PlayButtonSound); }
-void SoundController::PlayCatchingBugsSound() { PlayIf(EffectsOn(), _catchingBugs); }
-void SoundController::PlayCharacterSelectionSound() { PlayIf(EffectsOn(), _characterSelection); }
-void SoundController::PlayDoneEffectSound() { PlayIf(EffectsOn(), _doneEffect); }
-void SoundController::PlayHeartbeatSound() { PlayIf(EffectsOn(), _heartbeat); }
-void SoundController::PlayInjectionSound() { PlayIf(EffectsOn(), _injection); }
-void SoundController::PlayLaserSound() { PlayIf(EffectsOn(), _laser); }
-void SoundController::PlayMedicineSound() { PlayIf(EffectsOn(), _medicine); }
-void SoundController::PlayOxygenMaskSound() { PlayIf(EffectsOn(), _oxygenMask); }
-void SoundController::PlayPopupWooshSound() { PlayIf(EffectsOn(), _popupWoosh); }
-void SoundController::PlayPuttingSkullBackSound() { PlayIf(EffectsOn(), _puttingSkullBack); }
-void SoundController::PlayPuttingTeethBackSound() { PlayIf(EffectsOn(), _puttingTeethBack); }
-void SoundController::PlaySettingButtonClickedSound() { PlayIf(EffectsOn(), _settingsButtonClicked); }
-void SoundController::PlayTeethCleaningSound() { PlayIf(EffectsOn(), _teethCleaning); }
-void SoundController::PlaySpraySound() { PlayIf(EffectsOn(), _spray); }
-void SoundController::PlayGermsKillingPuchukSound() { PlayIf(EffectsOn(), _killingGermsPuchuk); }
-void SoundController::PlayTeethFillingSound() { PlayIf(EffectsOn(), _teethFilling); }
-void SoundController::PlayTeethBrushSound() { PlayIf(EffectsOn(), _teethBrush); }
-void SoundController::PlayCreamSound() { PlayIf(EffectsOn(), _cream); }
-void SoundController::PlayWaterSuckingSound() { PlayIf(EffectsOn(), _waterSucking); }
+void SoundController::PlayBP_CheckSound() {
+  PlayIf(EffectsOn(), _BPcheckSound);
+}
+void SoundController::PlayButtonTapSound() {
+  PlayIf(EffectsOn(), _PlayButtonSound);
+}
+void SoundController::PlayCatchingBugsSound() {
+  PlayIf(EffectsOn(), _catchingBugs);
+}
+void SoundController::PlayCharacterSelectionSound() {
+  PlayIf(EffectsOn(), _characterSelection);
+}
+void SoundController::PlayDoneEffectSound() {
+  PlayIf(EffectsOn(), _doneEffect);
+}
+void SoundController::PlayHeartbeatSound() {
+  PlayIf(EffectsOn(), _heartbeat);
+}
+void SoundController::PlayInjectionSound() {
+  PlayIf(EffectsOn(), _injection);
+}
+void SoundController::PlayLaserSound() {
+  PlayIf(EffectsOn(), _laser);
+}
+void SoundController::PlayMedicineSound() {
+  PlayIf(EffectsOn(), _medicine);
+}
+void SoundController::PlayOxygenMaskSound() {
+  PlayIf(EffectsOn(), _oxygenMask);
+}
+void SoundController::PlayPopupWooshSound() {
+  PlayIf(EffectsOn(), _popupWoosh);
+}
+void SoundController::PlayPuttingSkullBackSound() {
+  PlayIf(EffectsOn(), _puttingSkullBack);
+}
+void SoundController::PlayPuttingTeethBackSound() {
+  PlayIf(EffectsOn(), _puttingTeethBack);
+}
+void SoundController::PlaySettingButtonClickedSound() {
+  PlayIf(EffectsOn(), _settingsButtonClicked);
+}
+void SoundController::PlayTeethCleaningSound() {
+  PlayIf(EffectsOn(), _teethCleaning);
+}
+void SoundController::PlaySpraySound() {
+  PlayIf(EffectsOn(), _spray);
+}
+void SoundController::PlayGermsKillingPuchukSound() {
+  PlayIf(EffectsOn(), _killingGermsPuchuk);
+}
+void SoundController::PlayTeethFillingSound() {
+  PlayIf(EffectsOn(), _teethFilling);
+}
+void SoundController::PlayTeethBrushSound() {
+  PlayIf(EffectsOn(), _teethBrush);
+}
+void SoundController::PlayCreamSound() {
+  PlayIf(EffectsOn(), _cream);
+}
+void SoundController::PlayWaterSuckingSound() {
+  PlayIf(EffectsOn(), _waterSucking);
+}
 // Read with the one-argument form on purpose: an absent key counts as off here.
-void SoundController::PlayGoodJobSound() { PlayIf(MyUtils::GetBool(MyConstants::SFX_KEY_SOUND), _goodJob); }
-void SoundController::StopHeartbeatSound() { StopSource(_heartbeat); }
-void SoundController::StopLaserSound() { StopSource(_laser); }
-void SoundController::StopOxygenMaskSound() { StopSource(_oxygenMask); }
-void SoundController::StopTeethCleaningSound() { StopSource(_teethCleaning); }
-void SoundController::StopTeethFillingSound() { StopSource(_teethFilling); }
-void SoundController::StopTeethBrushSound() { StopSource(_teethBrush); }
-void SoundController::StopWaterSuckingSound() { StopSource(_waterSucking); }
+void SoundController::PlayGoodJobSound() {
+  PlayIf(MyUtils::GetBool(MyConstants::SFX_KEY_SOUND), _goodJob);
+}
+void SoundController::StopHeartbeatSound() {
+  StopSource(_heartbeat);
+}
+void SoundController::StopLaserSound() {
+  StopSource(_laser);
+}
+void SoundController::StopOxygenMaskSound() {
+  StopSource(_oxygenMask);
+}
+void SoundController::StopTeethCleaningSound() {
+  StopSource(_teethCleaning);
+}
+void SoundController::StopTeethFillingSound() {
+  StopSource(_teethFilling);
+}
+void SoundController::StopTeethBrushSound() {
+  StopSource(_teethBrush);
+}
+void SoundController::StopWaterSuckingSound() {
+  StopSource(_waterSucking);
+}
 
 }  // namespace ht
