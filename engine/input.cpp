@@ -88,6 +88,7 @@ void InputSystem::OnPhase(FramePhase phase) {
   frame_.held = p.down || frame_.down;
   frame_.touching = p.down;
   if (frame_.down) frame_.pressPosition = p.pressPosition;
+  if (frame_.up) frame_.releasePosition = p.releasePosition;
   p.presses = p.releases = 0;
 }
 
@@ -169,7 +170,10 @@ void Input::SetPointer(Vec2 screen, bool down) {
     p.pressPosition = screen;
     if (p.presses < 255) ++p.presses;
   }
-  if (!down && p.down && p.releases < 255) ++p.releases;
+  if (!down && p.down) {
+    p.releasePosition = screen;
+    if (p.releases < 255) ++p.releases;
+  }
   p.down = down;
 }
 

@@ -81,6 +81,7 @@ struct PointerFrame {
   Vec2 position;          // reference pixels
   Vec2 delta;             // movement since the previous frame
   Vec2 pressPosition;     // where the latest press began
+  Vec2 releasePosition;   // where the latest release happened
   bool held = false;      // down now (or pressed at some moment since the last frame)
   bool down = false;      // pressed since the last frame
   bool up = false;        // released since the last frame
@@ -146,7 +147,7 @@ class InputSystem : public Subsystem {
     bool held = false, down = false, up = false;
   };
   struct PointerInjected {
-    Vec2 position, pressPosition;
+    Vec2 position, pressPosition, releasePosition;
     bool down = false, known = false;
     uint8_t presses = 0, releases = 0;
   };

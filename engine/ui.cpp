@@ -42,7 +42,13 @@ class UiSystem : public Subsystem {
   }
   static UiSystem* current() { return current_; }
 
-  void Track(Graphic* g) { fading_.push_back(g); }
+  void Track(Graphic* g) {
+    // A fade that ended or jumped earlier in this frame may still be listed; a
+    // second entry would advance it twice per frame.
+    for (auto& r : fading_)
+      if (r.get() == g) return;
+    fading_.push_back(g);
+  }
 
   void OnPhase(FramePhase phase) override {
     if (phase == FramePhase::LateUpdate) Advance();
@@ -81,7 +87,19 @@ UiSystem* UiSystem::current_ = nullptr;
 HT_SUBSYSTEM(UiSystem, 900);
 
 // ---- Canvas ---------------------------------------------------------------------
+const Canvas* Canvas::rootCanvas() const {
+  const Canvas* root = this;
+  for (const GameObject* g = gameObject() ? gameObject()->parent() : nullptr; g; g = g->parent())
+    for (auto& c : g->components())
+      if (auto* cv = dynamic_cast<const Canvas*>(c.get());
+          cv && cv->enabled() && !cv->destroyPendingFlag())
+        root = cv;
+  return root;
+}
+
 Camera* Canvas::eventCamera() const {
+  const Canvas* root = rootCanvas();
+  if (root != this) return root->eventCamera();
   switch (renderMode) {
     case RenderMode::ScreenSpaceOverlay:
       return nullptr;
@@ -122,16 +140,27 @@ const std::vector<Canvas*>& Canvas::live() {
 
 void Canvas::PlaceScreenSpaceCanvases() {
   for (Canvas* c : LiveCanvases()) {
-    if (c->renderMode != RenderMode::ScreenSpaceCamera || c->gameObject()->parent()) continue;
+    if (c->renderMode != RenderMode::ScreenSpaceCamera || c->rootCanvas() != c) continue;
     Camera* cam = c->worldCamera.get();
     if (!cam) continue;
     Vec3 p = cam->transform().position();
     Transform& t = c->transform();
     float k = cam->unitsPerPixel();
-    t.localPosition.x = p.x;
-    t.localPosition.y = p.y;
-    t.localScale.x = k;
-    t.localScale.y = k;
+    GameObject* parent = c->gameObject()->parent();
+    if (!parent) {
+      t.localPosition.x = p.x;
+      t.localPosition.y = p.y;
+      t.localScale.x = k;
+      t.localScale.y = k;
+      continue;
+    }
+    // Under a plain object: place it in world terms so the parent's own
+    // placement does not move the canvas off its camera.
+    Vec3 cur = t.position();
+    t.SetPosition({p.x, p.y, cur.z});
+    Vec3 ps = parent->transform.lossyScale();
+    if (std::fabs(ps.x) > 1e-9f) t.localScale.x = k / ps.x;
+    if (std::fabs(ps.y) > 1e-9f) t.localScale.y = k / ps.y;
   }
 }
 

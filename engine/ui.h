@@ -12,6 +12,9 @@
 //                       fixed on screen. Without a camera it acts as an overlay.
 //   WorldSpace          placed by its own transform, seen through `worldCamera`,
 //                       else the main camera.
+// A canvas nested in another takes the mode and camera of the outermost canvas
+// above it (its own `renderMode` and `worldCamera` are not used), so its
+// graphics and the pointer stay in the same space as its parent's.
 //
 // Alpha cross-fades (Graphic::CrossFadeAlpha) run in the LateUpdate phase (UI
 // subsystem, order 900): each frame adds the frame's scaled or unscaled delta,
@@ -92,6 +95,8 @@ class Canvas : public Component {
 
   // The camera the pointer is seen through; null when the canvas acts as an overlay.
   Camera* eventCamera() const;
+  // The outermost enabled canvas at or above this one (this one when not nested).
+  const Canvas* rootCanvas() const;
   // The world point under a screen point, for the graphics of this canvas.
   Vec3 ScreenToWorld(Vec2 screen) const;
   Vec2 WorldToScreen(Vec3 world) const;
@@ -102,7 +107,7 @@ class Canvas : public Component {
   static Canvas* Of(const GameObject* obj);
   // Enabled canvases on active objects, in enable order.
   static const std::vector<Canvas*>& live();
-  // Re-centres root screen-space-camera canvases on their cameras. The event
+  // Re-centres root (not nested) screen-space-camera canvases on their cameras. The event
   // system calls it before every raycast and the UI subsystem at the end of
   // every frame; a renderer may call it before drawing.
   static void PlaceScreenSpaceCanvases();
