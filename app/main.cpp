@@ -1,13 +1,17 @@
-// happyteeth: the game. Headless, it runs the frame loop with no window and no
-// audio device; `validate` checks every scene of the build list.
+// happyteeth: the game. In a window by default; headless, it runs the frame loop
+// with no window and no audio device (and can leave a screenshot of where it
+// ended); `validate` checks every scene of the build list.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "app/scenario.h"
+#include "app/windowed.h"
+#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render.h"
 
 namespace {
 
@@ -44,9 +48,16 @@ int main(int argc, char** argv) {
   cfg.assetRoot = opts->assets;
   cfg.seed = opts->seed;
   cfg.step = opts->step;
-  cfg.headless = opts->headless;
+  cfg.headless = opts->headless || opts->validate;
   cfg.offline = opts->offline;
   cfg.prefsPath = opts->prefs;
+  // The window comes first: without a display nothing else should start.
+  ht::WindowPtr window;
+  if (!opts->headless && !opts->validate && opts->script.empty()) {
+    std::string why;
+    window = ht::OpenWindow(*opts, why);
+    if (!window) return ht::ReportNoDisplay(argv[0], why);
+  }
   ht::Engine engine(cfg);
   if (opts->validate) return Validate(engine);
 
@@ -55,7 +66,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "happyteeth: --script needs --headless\n");
       return 2;
     }
-    return ht::RunScenario(engine, opts->script);
+    int result = ht::RunScenario(engine, opts->script);
+    // Left behind whatever the outcome: the picture of a failed run helps most.
+    if (!opts->screenshot.empty() && !ht::SaveScreenshot(opts->screenshot) && result == 0)
+      result = 1;
+    return result;
   }
 
   auto& sm = engine.scenes();
@@ -66,14 +81,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!sm.LoadSceneNow(first)) return 1;
-  if (opts->headless) {
-    if (opts->seconds >= 0)
-      engine.RunFor(opts->seconds);
-    else
-      for (;;) engine.Step();
-    return 0;
-  }
-  std::fprintf(stderr,
-               "happyteeth: the window is not available in this build yet; use --headless\n");
-  return 1;
+  if (window) return ht::RunWindowed(engine, *window);
+  if (opts->seconds >= 0)
+    engine.RunFor(opts->seconds);
+  else if (!opts->screenshot.empty())
+    engine.Step();
+  else
+    while (!ht::Application::quitRequested()) engine.Step();
+  if (!opts->screenshot.empty() && !ht::SaveScreenshot(opts->screenshot)) return 1;
+  return 0;
 }

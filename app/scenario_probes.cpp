@@ -1,15 +1,26 @@
 #include "app/scenario_probes.h"
 
+#include <cstdio>
+
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/reflect.h"
+#include "engine/render.h"
+#include "engine/sprite_renderer.h"
+#include "engine/ui.h"
 
 namespace ht::probes {
+namespace {
+std::string Number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4g", double(v));
+  return buf;
+}
+}  // namespace
 
-// Provisional: filled in as the input, UI, audio and render modules land.
 void SetPointer(Vec2 screen, bool down) {
   Input::SetPointer(screen, down);
 }
@@ -23,12 +34,45 @@ Vec2 ScreenPosition(GameObject* g) {
     Vec2 size = g->transform.size(), pivot = g->transform.pivot();
     world = g->transform.TransformPoint({(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0});
   }
+  // UI is seen the way its canvas shows it; everything else through the main camera.
+  if (Canvas* cv = g->transform.isRect() ? Canvas::Of(g) : nullptr) return cv->WorldToScreen(world);
   Vec3 s = Camera::main()->WorldToScreenPoint(world);
   return {s.x, s.y};
 }
-bool Graphic(GameObject*, const std::string& kind, std::string& out) {
-  out = kind + " is not available yet";
-  return false;
+
+bool Graphic(GameObject* g, const std::string& kind, std::string& out) {
+  auto* image = g->GetComponent<Image>();
+  auto* text = g->GetComponent<Text>();
+  auto* sprite = g->GetComponent<SpriteRenderer>();
+  const std::string who = "\"" + g->Path() + "\"";
+  if (kind == "fill") {
+    if (!image) return out = who + " has no Image", false;
+    out = Number(image->fillAmount);
+  } else if (kind == "text") {
+    if (!text) return out = who + " has no Text", false;
+    out = text->text;
+  } else if (kind == "sprite") {
+    const Sprite* s = image ? &image->sprite : sprite ? &sprite->sprite : nullptr;
+    if (!s) return out = who + " has no Image or SpriteRenderer", false;
+    out = s->valid() ? s->path() : "";
+  } else if (kind == "alpha") {
+    // The alpha as drawn: the colour's alpha times the cross-fade multiplier.
+    if (image || text)
+      out = Number(image ? image->drawColor().a : text->drawColor().a);
+    else if (sprite)
+      out = Number(sprite->color.a);
+    else
+      return out = who + " has no Image, Text or SpriteRenderer", false;
+  } else if (kind == "enabled") {
+    const Component* c = image  ? static_cast<const Component*>(image)
+                         : text ? static_cast<const Component*>(text)
+                                : static_cast<const Component*>(sprite);
+    if (!c) return out = who + " has no Image, Text or SpriteRenderer", false;
+    out = c->enabled() ? "true" : "false";
+  } else {
+    return out = "unknown graphic expression \"" + kind + "\"", false;
+  }
+  return true;
 }
 bool SoundPlaying(Engine& e, const std::string& field, std::string& out) {
   Component* controller = e.FindObjectOfTypeName("SoundController");
@@ -51,8 +95,8 @@ bool SoundPlaying(Engine& e, const std::string& field, std::string& out) {
   out = src->isPlaying() ? "true" : "false";
   return true;
 }
-bool Screenshot(const std::string&) {
-  return false;
+bool Screenshot(const std::string& path) {
+  return SaveScreenshot(path);
 }
 
 }  // namespace ht::probes

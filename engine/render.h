@@ -7,8 +7,8 @@
 //   1. the world: sprite renderers and particle systems together, by sorting
 //      layer (SortingLayers(), back to front), then sortingOrder, then depth
 //      (larger z, further from the camera, first), then the order they were
-//      enabled in; drawn through Camera::main() (only its position and
-//      orthographicSize count).
+//      enabled in (sprites before particle systems at a full tie); drawn
+//      through Camera::main() (only its position and orthographicSize count).
 //   2. canvases, by sortingOrder, ties in load order (later-loaded on top);
 //      a canvas nested in another is a group of its own. Within a canvas its UI
 //      in hierarchy order: later siblings above earlier ones, children above

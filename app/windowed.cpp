@@ -1,0 +1,246 @@
+#include "app/windowed.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/render.h"
+
+namespace ht {
+
+int ReportNoDisplay(const std::string& program, const std::string& why) {
+  std::fprintf(stderr,
+               "happyteeth: no display is available (%s), so the game cannot open its window.\n"
+               "To play without a window, run it headless, for example:\n"
+               "  %s --headless --seconds 5 --screenshot shot.png\n"
+               "  %s --headless --script tests/scenarios/engine_drag.ht\n",
+               why.c_str(), program.c_str(), program.c_str());
+  return 1;
+}
+
+namespace {
+
+// The engine's name for a key, or null for keys the game does not know.
+const char* KeyNameOf(SDL_Keycode k) {
+  static char letter[2] = {0, 0};
+  if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9)) {
+    letter[0] = char(k);
+    return letter;
+  }
+  switch (k) {
+    case SDLK_UP:
+      return "up";
+    case SDLK_DOWN:
+      return "down";
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return "escape";
+    case SDLK_SPACE:
+      return "space";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return "return";
+    default:
+      return nullptr;
+  }
+}
+
+// A 16:9 window that takes most of the usable desktop.
+void DefaultSize(int& w, int& h) {
+  w = 1280, h = 720;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  float k = std::min(usable.w * 0.85f / kReferenceWidth, usable.h * 0.85f / kReferenceHeight);
+  w = std::max(320, int(kReferenceWidth * k));
+  h = std::max(180, int(kReferenceHeight * k));
+}
+
+}  // namespace
+
+class GameWindow {
+ public:
+  explicit GameWindow(const Options& o) : options_(o) {}
+  ~GameWindow() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // Empty on success, else why the window could not open.
+  std::string Open() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    video_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (!std::strcmp(driver, "dummy") || !std::strcmp(driver, "offscreen")))
+      return std::string("the video driver is \"") + driver + "\"";
+    int w = options_.windowW, h = options_.windowH;
+    if (w <= 0 || h <= 0) DefaultSize(w, h);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Happy Teeth", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               flags);
+    if (!window_) return SDL_GetError();
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+      Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                   "); drawing in software");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) return SDL_GetError();
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+      vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return {};
+  }
+
+  int Run(Engine& engine) {
+    engine_ = &engine;
+    Renderer* renderer = engine.GetSubsystem<Renderer>();
+    if (!renderer) {
+      std::fprintf(stderr, "happyteeth: the engine has no renderer\n");
+      return 1;
+    }
+    renderer->SetWindowRenderer(renderer_);
+    int status = Loop(*renderer);
+    renderer->SetWindowRenderer(nullptr);
+    engine_ = nullptr;
+    return status;
+  }
+
+ private:
+  int Loop(Renderer& renderer) {
+    const double freq = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double next = double(last) / freq;  // when the next frame may start, seconds
+    double dt = engine_->config().step;
+    double ran = 0;
+    int sleeping = SleepTimeout::SystemSetting;
+    while (running_ && !Application::quitRequested()) {
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) Handle(ev);
+      if (!running_) break;
+      engine_->Step(dt);
+      renderer.Draw(renderer_);
+      SDL_RenderPresent(renderer_);
+      ran += dt;
+      if (options_.seconds >= 0 && ran >= options_.seconds) break;
+
+      int timeout = Application::sleepTimeout();
+      if (timeout != sleeping) {
+        sleeping = timeout;
+        if (timeout == SleepTimeout::NeverSleep)
+          SDL_DisableScreenSaver();
+        else
+          SDL_EnableScreenSaver();
+      }
+      Pace(next, freq);
+      Uint64 now = SDL_GetPerformanceCounter();
+      // A long stall (a dragged window, a breakpoint) must not turn into one giant step.
+      dt = std::clamp(double(now - last) / freq, 0.0005, 0.1);
+      last = now;
+    }
+    if (!options_.screenshot.empty() && !renderer.SaveScreenshot(options_.screenshot)) return 1;
+    return 0;
+  }
+
+  // Waits until the next frame is due at the target frame rate. Vsync alone paces
+  // when there is no target; without vsync either, 60 frames a second.
+  void Pace(double& next, double freq) {
+    int fps = Application::targetFrameRate();
+    if (fps <= 0 && vsync_) return;
+    double period = 1.0 / (fps > 0 ? fps : 60);
+    double now = double(SDL_GetPerformanceCounter()) / freq;
+    next += period;
+    if (next < now - period) next = now;  // fell behind: start afresh, no catch-up burst
+    while (now < next) {
+      double left = next - now;
+      // Sleep coarsely, then spin the last two milliseconds for an even cadence.
+      if (left > 0.002) SDL_Delay(Uint32((left - 0.002) * 1000));
+      now = double(SDL_GetPerformanceCounter()) / freq;
+    }
+  }
+
+  Vec2 ToReference(int x, int y) {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    // Window points to output pixels (they differ on high-DPI screens).
+    float px = float(x) * float(ow) / float(std::max(ww, 1));
+    float py = float(y) * float(oh) / float(std::max(wh, 1));
+    return Letterbox::Fit(ow, oh).ToReference({px, py});
+  }
+
+  void Handle(const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        running_ = false;
+        break;
+      case SDL_MOUSEMOTION:
+        Input::SetPointer(ToReference(ev.motion.x, ev.motion.y), pointerDown_);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.button != SDL_BUTTON_LEFT) break;
+        pointerDown_ = ev.type == SDL_MOUSEBUTTONDOWN;
+        Input::SetPointer(ToReference(ev.button.x, ev.button.y), pointerDown_);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (ev.key.repeat) break;
+        if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11) {
+          bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          break;
+        }
+        if (const char* name = KeyNameOf(ev.key.keysym.sym))
+          Input::SetKey(std::string_view(name), ev.type == SDL_KEYDOWN);
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->SendFocus(true);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_->SendFocus(false);
+        break;
+      default:
+        break;
+    }
+  }
+
+  const Options& options_;
+  Engine* engine_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool video_ = false;
+  bool vsync_ = false;
+  bool running_ = true;
+  bool pointerDown_ = false;
+};
+
+void GameWindowDeleter::operator()(GameWindow* w) const {
+  delete w;
+}
+
+WindowPtr OpenWindow(const Options& options, std::string& why) {
+  WindowPtr w(new GameWindow(options));
+  why = w->Open();
+  if (!why.empty()) w.reset();
+  return w;
+}
+
+int RunWindowed(Engine& engine, GameWindow& window) {
+  return window.Run(engine);
+}
+
+}  // namespace ht

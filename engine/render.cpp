@@ -1,0 +1,743 @@
+#include "engine/render.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/font.h"
+#include "engine/log.h"
+#include "engine/sprite_renderer.h"
+#include "engine/ui.h"
+
+namespace ht {
+
+// ---- Letterbox --------------------------------------------------------------------
+Letterbox Letterbox::Fit(int outputWidth, int outputHeight) {
+  Letterbox lb;
+  if (outputWidth <= 0 || outputHeight <= 0) {
+    lb.w = lb.h = 0;
+    lb.scale = 0;
+    return lb;
+  }
+  float sx = float(outputWidth) / kReferenceWidth, sy = float(outputHeight) / kReferenceHeight;
+  lb.scale = std::min(sx, sy);
+  // The limiting side fills the output exactly, whatever the rounding.
+  lb.w = sx <= sy ? float(outputWidth) : kReferenceWidth * lb.scale;
+  lb.h = sy <= sx ? float(outputHeight) : kReferenceHeight * lb.scale;
+  lb.x = (float(outputWidth) - lb.w) / 2;
+  lb.y = (float(outputHeight) - lb.h) / 2;
+  return lb;
+}
+
+Vec2 Letterbox::ToReference(Vec2 output) const {
+  if (!(scale > 0)) return {};
+  return {(output.x - x) / scale, kReferenceHeight - (output.y - y) / scale};
+}
+
+Vec2 Letterbox::ToOutput(Vec2 reference) const {
+  return {x + reference.x * scale, y + (kReferenceHeight - reference.y) * scale};
+}
+
+namespace {
+
+Renderer* currentRenderer = nullptr;
+
+// A raster of at most this many pixels a side, whatever the renderer allows.
+constexpr int kMaxRasterSide = 4096;
+// Rasters are made in steps of this many pixels so that small size changes reuse them.
+constexpr int kRasterStep = 16;
+constexpr int kDotSize = 64;
+
+Uint8 Channel(float v) {
+  return Uint8(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f));
+}
+SDL_Color ToSdl(Color c) {
+  return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+float Dist(Vec2 a, Vec2 b) {
+  return (a - b).Length();
+}
+
+// An affine map from an object's local space (x, y) to output pixels, taken from
+// three points of the world-to-output map (which is affine for every camera and
+// canvas mode).
+struct LocalToOutput {
+  Vec2 o, ex, ey;
+  Vec2 operator()(float x, float y) const { return o + ex * x + ey * y; }
+  template <class WorldToOutput>
+  static LocalToOutput Make(const Affine2D& world, WorldToOutput toOutput) {
+    LocalToOutput m;
+    m.o = toOutput(world.Apply({0, 0, 0}));
+    m.ex = toOutput(world.Apply({1, 0, 0})) - m.o;
+    m.ey = toOutput(world.Apply({0, 1, 0})) - m.o;
+    return m;
+  }
+};
+
+// A polygon in the unit square of a rectangle ((0, 0) bottom-left), drawn as a fan
+// from its first point.
+using UnitPolygon = std::vector<Vec2>;
+
+Vec2 BoxExit(Vec2 c, float degrees) {
+  float a = degrees * 3.14159265358979f / 180.0f;
+  Vec2 d{std::cos(a), std::sin(a)};
+  float t = 1e9f;
+  if (d.x > 1e-6f) t = std::min(t, (1 - c.x) / d.x);
+  if (d.x < -1e-6f) t = std::min(t, -c.x / d.x);
+  if (d.y > 1e-6f) t = std::min(t, (1 - c.y) / d.y);
+  if (d.y < -1e-6f) t = std::min(t, -c.y / d.y);
+  Vec2 p = c + d * t;
+  return {std::clamp(p.x, 0.0f, 1.0f), std::clamp(p.y, 0.0f, 1.0f)};
+}
+
+// The part of the unit square swept from `start` by `sweep` degrees (negative:
+// clockwise) around `c`: c, the exit point at the start, the corners passed on the
+// way, the exit point at the end.
+UnitPolygon Sector(Vec2 c, float start, float sweep) {
+  UnitPolygon p{c, BoxExit(c, start)};
+  struct Corner {
+    float along;
+    Vec2 at;
+  };
+  std::vector<Corner> passed;
+  for (Vec2 q : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
+    if (Dist(q, c) < 1e-6f) continue;
+    float ang = std::atan2(q.y - c.y, q.x - c.x) * 180.0f / 3.14159265358979f;
+    float along = sweep >= 0 ? ang - start : start - ang;
+    along = std::fmod(along, 360.0f);
+    if (along < 0) along += 360.0f;
+    if (along > 1e-4f && along < std::fabs(sweep) - 1e-4f) passed.push_back({along, q});
+  }
+  std::sort(passed.begin(), passed.end(),
+            [](const Corner& a, const Corner& b) { return a.along < b.along; });
+  for (auto& k : passed) p.push_back(k.at);
+  p.push_back(BoxExit(c, start + sweep));
+  return p;
+}
+
+// The visible part of an image's rectangle; empty when nothing shows.
+UnitPolygon FillPolygon(const Image& img) {
+  float f = img.fillAmount;
+  if (img.type != ImageType::Filled || f >= 1) return {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  if (f <= 0) return {};
+  int o = img.fillOrigin;
+  switch (img.fillMethod) {
+    case FillMethod::Horizontal: {
+      float a = o == 1 ? 1 - f : 0, b = o == 1 ? 1 : f;
+      return {{a, 0}, {b, 0}, {b, 1}, {a, 1}};
+    }
+    case FillMethod::Vertical: {
+      float a = o == 1 ? 1 - f : 0, b = o == 1 ? 1 : f;
+      return {{0, a}, {1, a}, {1, b}, {0, b}};
+    }
+    case FillMethod::Radial90: {
+      // Origins: bottom-left, top-left, top-right, bottom-right corners; the
+      // quarter between the corner's two edges, from the edge that a clockwise
+      // sweep leaves first.
+      static const Vec2 centres[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+      static const float low[] = {0, -90, 180, 90};
+      int i = std::clamp(o, 0, 3);
+      return img.fillClockwise ? Sector(centres[i], low[i] + 90, -90 * f)
+                               : Sector(centres[i], low[i], 90 * f);
+    }
+    case FillMethod::Radial180: {
+      // Origins: bottom, left, top, right edges, swept around the edge's middle.
+      static const Vec2 centres[] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+      static const float low[] = {0, -90, 180, 90};
+      int i = std::clamp(o, 0, 3);
+      return img.fillClockwise ? Sector(centres[i], low[i] + 180, -180 * f)
+                               : Sector(centres[i], low[i], 180 * f);
+    }
+    case FillMethod::Radial360: {
+      // Origins: bottom, right, top, left: the direction the sweep starts in.
+      static const float start[] = {-90, 0, 90, 180};
+      int i = std::clamp(o, 0, 3);
+      return Sector({0.5f, 0.5f}, start[i], (img.fillClockwise ? -360 : 360) * f);
+    }
+  }
+  return {};
+}
+
+struct Tex {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+  uint64_t used = 0;  // draw serial of the last use
+  size_t bytes() const { return size_t(w) * size_t(h) * 4; }
+};
+
+TextAlign AlignOf(TextAnchor a) {
+  switch (int(a) % 3) {
+    case 0:
+      return TextAlign::Left;
+    case 1:
+      return TextAlign::Center;
+    default:
+      return TextAlign::Right;
+  }
+}
+
+}  // namespace
+
+// ---- Renderer state -------------------------------------------------------------------
+struct Renderer::Impl {
+  SDL_Renderer* window = nullptr;
+  // The renderer the textures below belong to; they are dropped when it changes.
+  SDL_Renderer* owner = nullptr;
+  int maxTexture = kMaxRasterSide;
+  std::unordered_map<std::string, Tex> bitmaps;               // PNG files
+  std::unordered_map<std::string, std::vector<Tex>> rasters;  // SVG files, one per size
+  std::unordered_map<std::string, Tex> texts;
+  Tex dot;
+  size_t rasterBytes = 0;
+  std::unordered_set<std::string> failed;  // files reported as undrawable
+  std::unique_ptr<FontLibrary> fonts;
+  RenderStats stats;
+  size_t budget = size_t(192) << 20;
+  uint64_t serial = 0;
+
+  SDL_Surface* offSurface = nullptr;
+  SDL_Renderer* offRenderer = nullptr;
+
+  // The draw in progress.
+  SDL_Renderer* target = nullptr;
+  Letterbox lb;
+  SDL_FRect view{};
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> indices;
+
+  void Release() {
+    for (auto& [file, t] : bitmaps) SDL_DestroyTexture(t.tex);
+    for (auto& [file, list] : rasters)
+      for (auto& t : list) SDL_DestroyTexture(t.tex);
+    for (auto& [key, t] : texts) SDL_DestroyTexture(t.tex);
+    if (dot.tex) SDL_DestroyTexture(dot.tex);
+    bitmaps.clear();
+    rasters.clear();
+    texts.clear();
+    dot = {};
+    rasterBytes = 0;
+    owner = nullptr;
+  }
+
+  void ReportOnce(const SpriteData& d, const std::string& why) {
+    if (failed.insert(d.file).second)
+      Log::Error("render: cannot draw sprite \"" + d.path + "\" (" + d.file + "): " + why +
+                 "; it is skipped");
+  }
+
+  // Makes a texture of `s` and frees it; false (`t` empty) when there is no
+  // surface or no texture could be made.
+  bool Upload(SDL_Surface* s, Tex& t) {
+    t = {};
+    if (!s) return false;
+    t.tex = SDL_CreateTextureFromSurface(target, s);
+    t.w = s->w;
+    t.h = s->h;
+    SDL_FreeSurface(s);
+    if (!t.tex) return false;
+    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+    return true;
+  }
+
+  // ---- textures ---------------------------------------------------------------------
+  // The texture to draw `d` with when it covers `needW` x `needH` output pixels.
+  SDL_Texture* SpriteTexture(const SpriteData& d, float needW, float needH) {
+    if (failed.count(d.file)) return nullptr;
+    return d.svg ? SvgTexture(d, needW, needH) : BitmapTexture(d);
+  }
+
+  SDL_Texture* BitmapTexture(const SpriteData& d) {
+    auto it = bitmaps.find(d.file);
+    if (it == bitmaps.end()) {
+      Tex t;
+      if (!Upload(IMG_Load(d.file.c_str()), t)) {
+        ReportOnce(d, SDL_GetError());
+        return nullptr;
+      }
+      it = bitmaps.emplace(d.file, t).first;
+    }
+    it->second.used = serial;
+    return it->second.tex;
+  }
+
+  SDL_Texture* SvgTexture(const SpriteData& d, float needW, float needH) {
+    float nw = d.nativeSize.x, nh = d.nativeSize.y;
+    if (!(nw > 0) || !(nh > 0)) {
+      ReportOnce(d, "it has no size");
+      return nullptr;
+    }
+    int cap = std::min(maxTexture, kMaxRasterSide);
+    // Rasters keep the SVG's aspect; the width that covers both needs.
+    float scale = std::max(needW / nw, needH / nh);
+    if (nh * scale > float(cap)) scale = float(cap) / nh;
+    float want = std::clamp(nw * scale, 1.0f, float(cap));
+    int made = std::min(cap, int(std::ceil(want / kRasterStep)) * kRasterStep);
+    float ceiling = std::max(want * 4 / 3, float(made));
+    auto& list = rasters[d.file];
+    Tex* best = nullptr;
+    for (auto& t : list)
+      if (float(t.w) >= want - 0.5f && float(t.w) <= ceiling + 0.5f && (!best || t.w < best->w))
+        best = &t;
+    if (!best) {
+      SDL_RWops* rw = SDL_RWFromFile(d.file.c_str(), "rb");
+      SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, made, 0) : nullptr;
+      if (rw) SDL_RWclose(rw);
+      Tex t;
+      if (!Upload(s, t)) {
+        ReportOnce(d, SDL_GetError());
+        return nullptr;
+      }
+      ++stats.rasters;
+      rasterBytes += t.bytes();
+      list.push_back(t);
+      best = &list.back();
+    }
+    best->used = serial;
+    return best->tex;
+  }
+
+  Tex* TextTexture(const std::string& text, int px, int wrap, TextAlign align) {
+    std::string key = text;
+    key += '\0';
+    key += std::to_string(px) + ',' + std::to_string(wrap) + ',' + std::to_string(int(align));
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+      if (!fonts) {
+        Engine* e = Engine::TryGet();
+        fonts = std::make_unique<FontLibrary>(e ? e->assetRoot() : std::string());
+      }
+      Tex t;
+      if (!Upload(fonts->Render(text, px, wrap, align), t)) return nullptr;
+      it = texts.emplace(std::move(key), t).first;
+    }
+    it->second.used = serial;
+    return &it->second;
+  }
+
+  SDL_Texture* Dot() {
+    if (dot.tex) return dot.tex;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, kDotSize, kDotSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < kDotSize; ++y)
+      for (int x = 0; x < kDotSize; ++x) {
+        float dx = (float(x) + 0.5f) / kDotSize * 2 - 1, dy = (float(y) + 0.5f) / kDotSize * 2 - 1;
+        float r = std::sqrt(dx * dx + dy * dy);
+        // Solid in the middle, a soft rim outside 60 % of the radius.
+        float a = std::clamp((1 - r) / 0.4f, 0.0f, 1.0f);
+        a = a * a * (3 - 2 * a);
+        px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, Channel(a));
+      }
+    Upload(s, dot);
+    return dot.tex;
+  }
+
+  // Drops texts not drawn this time and, past the budget, the least recently
+  // drawn rasters (never one drawn this time).
+  void Trim() {
+    for (auto it = texts.begin(); it != texts.end();) {
+      if (it->second.used != serial) {
+        SDL_DestroyTexture(it->second.tex);
+        it = texts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (rasterBytes <= budget) return;
+    std::vector<std::pair<uint64_t, std::pair<std::string, int>>> order;
+    for (auto& [file, list] : rasters)
+      for (auto& t : list)
+        if (t.used != serial) order.push_back({t.used, {file, t.w}});
+    std::sort(order.begin(), order.end());
+    for (auto& [used, which] : order) {
+      if (rasterBytes <= budget) break;
+      auto& list = rasters[which.first];
+      for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->w == which.second) {
+          rasterBytes -= it->bytes();
+          SDL_DestroyTexture(it->tex);
+          list.erase(it);
+          break;
+        }
+    }
+    std::erase_if(rasters, [](auto& kv) { return kv.second.empty(); });
+  }
+
+  // ---- drawing ----------------------------------------------------------------------
+  bool Visible(const Vec2* pts, int n) const {
+    float x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
+    for (int i = 1; i < n; ++i) {
+      x0 = std::min(x0, pts[i].x), x1 = std::max(x1, pts[i].x);
+      y0 = std::min(y0, pts[i].y), y1 = std::max(y1, pts[i].y);
+    }
+    return x1 > view.x && x0 < view.x + view.w && y1 > view.y && y0 < view.y + view.h;
+  }
+
+  // A rectangle of `map` (its unit square spans x0..x0+w, y0..y0+h) restricted to
+  // `poly`, textured with the whole texture (or solid without one).
+  void DrawPolygon(const LocalToOutput& map, float x0, float y0, float w, float h,
+                   const UnitPolygon& poly, SDL_Texture* tex, SDL_Color color, bool flipX = false,
+                   bool flipY = false) {
+    if (poly.size() < 3) return;
+    verts.clear();
+    indices.clear();
+    for (Vec2 u : poly) {
+      Vec2 p = map(x0 + u.x * w, y0 + u.y * h);
+      float tu = flipX ? 1 - u.x : u.x, tv = flipY ? u.y : 1 - u.y;
+      verts.push_back({{p.x, p.y}, color, {tu, tv}});
+    }
+    int n = int(poly.size());
+    if (std::fabs(map.ex.x) < std::fabs(map.ex.y)) {
+      // The texture is turned on its side. SDL's software renderer takes two
+      // triangles that make an upright rectangle for a plain copy and loses the
+      // turn, so this fan starts from the middle, where no such pair arises.
+      Vec2 mid{};
+      for (Vec2 u : poly) mid = mid + u * (1.0f / float(n));
+      Vec2 p = map(x0 + mid.x * w, y0 + mid.y * h);
+      float tu = flipX ? 1 - mid.x : mid.x, tv = flipY ? mid.y : 1 - mid.y;
+      verts.push_back({{p.x, p.y}, color, {tu, tv}});
+      for (int i = 0; i < n; ++i) indices.insert(indices.end(), {n, i, (i + 1) % n});
+    } else {
+      for (int i = 1; i + 1 < n; ++i) indices.insert(indices.end(), {0, i, i + 1});
+    }
+    SDL_RenderGeometry(target, tex, verts.data(), int(verts.size()), indices.data(),
+                       int(indices.size()));
+    ++stats.drawn;
+  }
+
+  void DrawImage(Image& img, const LocalToOutput& map) {
+    Color c = img.drawColor();
+    if (!(c.a > 0)) return;
+    Transform& t = img.transform();
+    Vec2 size = t.size(), pivot = t.pivot();
+    float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y, w = size.x, h = size.y;
+    const SpriteData* sd = img.sprite.data();
+    if (img.preserveAspect && sd && sd->nativeSize.x > 0 && sd->nativeSize.y > 0 && w > 0 &&
+        h > 0) {
+      float k = std::min(w / sd->nativeSize.x, h / sd->nativeSize.y);
+      float fw = sd->nativeSize.x * k, fh = sd->nativeSize.y * k;
+      x0 += (w - fw) / 2, y0 += (h - fh) / 2, w = fw, h = fh;
+    }
+    Vec2 corners[4] = {map(x0, y0), map(x0 + w, y0), map(x0 + w, y0 + h), map(x0, y0 + h)};
+    if (!Visible(corners, 4)) return;
+    UnitPolygon poly = FillPolygon(img);
+    if (poly.empty()) return;
+    SDL_Texture* tex = nullptr;
+    if (sd) {
+      tex = SpriteTexture(*sd, Dist(corners[0], corners[1]), Dist(corners[0], corners[3]));
+      if (!tex) return;
+    }
+    DrawPolygon(map, x0, y0, w, h, poly, tex, ToSdl(c));
+  }
+
+  void DrawText(Text& tx, const LocalToOutput& map) {
+    Color c = tx.drawColor();
+    if (tx.text.empty() || !(c.a > 0)) return;
+    Transform& t = tx.transform();
+    Vec2 size = t.size(), pivot = t.pivot();
+    float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y;
+    float kx = map.ex.Length(), ky = map.ey.Length();
+    if (!(kx > 0) || !(ky > 0)) return;
+    Vec2 corners[4] = {map(x0, y0), map(x0 + size.x, y0), map(x0 + size.x, y0 + size.y),
+                       map(x0, y0 + size.y)};
+    if (!Visible(corners, 4)) return;
+    int px = int(std::lround(float(tx.fontSize) * ky));
+    if (px < 1) return;
+    int wrap = std::max(0, int(std::floor(size.x * kx)));
+    TextAlign align = AlignOf(tx.alignment);
+    Tex* tt = TextTexture(tx.text, px, wrap, align);
+    if (!tt) return;
+    float tw = float(tt->w) / kx, th = float(tt->h) / ky;
+    int column = int(tx.alignment) % 3, row = int(tx.alignment) / 3;
+    float left = column == 0 ? 0 : column == 1 ? (size.x - tw) / 2 : size.x - tw;
+    float bottom = row == 0 ? size.y - th : row == 1 ? (size.y - th) / 2 : 0;
+    DrawPolygon(map, x0 + left, y0 + bottom, tw, th, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, tt->tex,
+                ToSdl(c));
+  }
+
+  Vec2 WorldToOutput(Camera* cam, Vec3 world) const {
+    Vec3 s = cam->WorldToScreenPoint(world);
+    return lb.ToOutput({s.x, s.y});
+  }
+
+  void DrawSprite(SpriteRenderer& sr, Camera* cam) {
+    const SpriteData* sd = sr.sprite.data();
+    Vec2 size = sr.drawSize();
+    if (!sd || !(sr.color.a > 0) || size.x == 0 || size.y == 0) return;
+    auto map = LocalToOutput::Make(sr.transform().WorldMatrix(),
+                                   [&](Vec3 w) { return WorldToOutput(cam, w); });
+    float x0 = -size.x / 2, y0 = -size.y / 2;
+    Vec2 corners[4] = {map(x0, y0), map(-x0, y0), map(-x0, -y0), map(x0, -y0)};
+    if (!Visible(corners, 4)) return;
+    SDL_Texture* tex =
+        SpriteTexture(*sd, Dist(corners[0], corners[1]), Dist(corners[0], corners[3]));
+    if (!tex) return;
+    DrawPolygon(map, x0, y0, size.x, size.y, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, tex, ToSdl(sr.color),
+                sr.flipX, sr.flipY);
+  }
+
+  void DrawParticles(ParticleSystem& ps, Camera* cam) {
+    auto parts = ps.particles();
+    if (parts.empty()) return;
+    SDL_Texture* tex = Dot();
+    if (!tex) return;
+    Affine2D world = ps.transform().WorldMatrix();
+    float localScale =
+        ps.worldSpace ? 1 : std::sqrt(std::fabs(world.a * world.d - world.b * world.c));
+    float pixelsPerUnit = lb.scale / cam->unitsPerPixel();
+    verts.clear();
+    indices.clear();
+    for (const Particle& p : parts) {
+      Vec3 at = ps.worldSpace ? Vec3{p.position.x, p.position.y, 0}
+                              : world.Apply({p.position.x, p.position.y, 0});
+      Vec2 o = WorldToOutput(cam, at);
+      float r = p.size * localScale * pixelsPerUnit / 2;
+      if (!(r > 0) || !(p.color.a > 0)) continue;
+      Vec2 box[2] = {{o.x - r, o.y - r}, {o.x + r, o.y + r}};
+      if (!Visible(box, 2)) continue;
+      SDL_Color c = ToSdl(p.color);
+      int base = int(verts.size());
+      verts.push_back({{o.x - r, o.y - r}, c, {0, 0}});
+      verts.push_back({{o.x + r, o.y - r}, c, {1, 0}});
+      verts.push_back({{o.x + r, o.y + r}, c, {1, 1}});
+      verts.push_back({{o.x - r, o.y + r}, c, {0, 1}});
+      indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    if (verts.empty()) return;
+    SDL_RenderGeometry(target, tex, verts.data(), int(verts.size()), indices.data(),
+                       int(indices.size()));
+    stats.drawn += int(verts.size() / 4);
+  }
+
+  void DrawWorld(Camera* cam) {
+    World2D* world = Engine::Get().GetSubsystem<World2D>();
+    if (!world || !cam) return;
+    struct Item {
+      int layer, order;
+      float z;
+      int seq;
+      SpriteRenderer* sprite;
+      ParticleSystem* particles;
+    };
+    std::vector<Item> items;
+    int seq = 0;
+    for (SpriteRenderer* r : world->spriteRenderers())
+      if (r->isActiveAndEnabled() && !r->destroyPendingFlag())
+        items.push_back({SortingLayerIndex(r->sortingLayerName), r->sortingOrder,
+                         r->transform().position().z, seq++, r, nullptr});
+    for (ParticleSystem* p : world->particleSystems())
+      if (p->isActiveAndEnabled() && !p->destroyPendingFlag() && p->particleCount() > 0)
+        items.push_back({SortingLayerIndex(p->sortingLayerName), p->sortingOrder,
+                         p->transform().position().z, seq++, nullptr, p});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+      if (a.layer != b.layer) return a.layer < b.layer;
+      if (a.order != b.order) return a.order < b.order;
+      if (a.z != b.z) return a.z > b.z;
+      return a.seq < b.seq;
+    });
+    for (auto& it : items) {
+      if (it.sprite)
+        DrawSprite(*it.sprite, cam);
+      else
+        DrawParticles(*it.particles, cam);
+    }
+  }
+
+  void DrawUiTree(GameObject* g, Canvas& canvas, bool root) {
+    if (!g->activeInHierarchy() || g->destroyPending()) return;
+    if (!root)
+      for (auto& c : g->components())
+        if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && cv->enabled()) return;  // own group
+    for (auto& c : g->components()) {
+      auto* graphic = dynamic_cast<Graphic*>(c.get());
+      if (!graphic || !graphic->isActiveAndEnabled() || graphic->destroyPendingFlag()) continue;
+      auto map = LocalToOutput::Make(g->transform.WorldMatrix(),
+                                     [&](Vec3 w) { return lb.ToOutput(canvas.WorldToScreen(w)); });
+      if (auto* img = dynamic_cast<Image*>(graphic))
+        DrawImage(*img, map);
+      else if (auto* text = dynamic_cast<Text*>(graphic))
+        DrawText(*text, map);
+    }
+    for (size_t i = 0; i < g->children().size(); ++i)
+      DrawUiTree(g->children()[i].get(), canvas, false);
+  }
+
+  void DrawCanvases() {
+    Canvas::PlaceScreenSpaceCanvases();
+    std::vector<Canvas*> order = Canvas::live();
+    std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) {
+      if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+      return a->loadOrder() < b->loadOrder();
+    });
+    for (Canvas* cv : order)
+      if (cv->isActiveAndEnabled() && !cv->destroyPendingFlag())
+        DrawUiTree(cv->gameObject(), *cv, true);
+  }
+};
+
+// ---- Renderer ---------------------------------------------------------------------------
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+  currentRenderer = this;
+}
+
+Renderer::~Renderer() {
+  ReleaseTextures();
+  if (impl_->offRenderer) SDL_DestroyRenderer(impl_->offRenderer);
+  if (impl_->offSurface) SDL_FreeSurface(impl_->offSurface);
+  if (currentRenderer == this) currentRenderer = nullptr;
+}
+
+Renderer* Renderer::current() {
+  return currentRenderer;
+}
+
+void Renderer::SetWindowRenderer(SDL_Renderer* r) {
+  if (impl_->window == r) return;
+  if (impl_->owner && impl_->owner == impl_->window) ReleaseTextures();
+  impl_->window = r;
+}
+
+SDL_Renderer* Renderer::windowRenderer() const {
+  return impl_->window;
+}
+
+void Renderer::ReleaseTextures() {
+  impl_->Release();
+  impl_->stats.textures = 0;
+  impl_->stats.bytes = 0;
+}
+
+const RenderStats& Renderer::stats() const {
+  return impl_->stats;
+}
+
+void Renderer::SetRasterBudget(size_t bytes) {
+  impl_->budget = bytes;
+}
+
+void Renderer::Draw(SDL_Renderer* target) {
+  if (!target) return;
+  Impl& m = *impl_;
+  if (m.owner != target) {
+    m.Release();
+    m.owner = target;
+    SDL_RendererInfo info{};
+    m.maxTexture = kMaxRasterSide;
+    if (SDL_GetRendererInfo(target, &info) == 0 && info.max_texture_width > 0)
+      m.maxTexture =
+          std::min(info.max_texture_width,
+                   info.max_texture_height > 0 ? info.max_texture_height : info.max_texture_width);
+  }
+  m.target = target;
+  ++m.serial;
+  m.stats.drawn = 0;
+  m.stats.rasters = 0;
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(target, &ow, &oh) != 0) return;
+  m.lb = Letterbox::Fit(ow, oh);
+  m.view = {m.lb.x, m.lb.y, m.lb.w, m.lb.h};
+
+  SDL_RenderSetClipRect(target, nullptr);
+  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
+  SDL_Color bars = ToSdl(kLetterboxColor);
+  SDL_SetRenderDrawColor(target, bars.r, bars.g, bars.b, 255);
+  SDL_RenderClear(target);
+  Engine* e = Engine::TryGet();
+  Camera* cam = e ? Camera::main() : nullptr;
+  SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
+  SDL_SetRenderDrawColor(target, bg.r, bg.g, bg.b, 255);
+  SDL_RenderFillRectF(target, &m.view);
+  SDL_Rect clip{int(std::lround(m.lb.x)), int(std::lround(m.lb.y)), int(std::lround(m.lb.w)),
+                int(std::lround(m.lb.h))};
+  SDL_RenderSetClipRect(target, &clip);
+  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+  if (e) {
+    m.DrawWorld(cam);
+    m.DrawCanvases();
+  }
+  SDL_RenderSetClipRect(target, nullptr);
+  m.Trim();
+
+  m.stats.textures = int(m.bitmaps.size() + m.texts.size()) + (m.dot.tex ? 1 : 0);
+  m.stats.bytes = m.rasterBytes + (m.dot.tex ? m.dot.bytes() : 0);
+  for (auto& [f, t] : m.bitmaps) m.stats.bytes += t.bytes();
+  for (auto& [k, t] : m.texts) m.stats.bytes += t.bytes();
+  for (auto& [f, list] : m.rasters) m.stats.textures += int(list.size());
+}
+
+SDL_Surface* Renderer::RenderToSurface(int width, int height) {
+  Impl& m = *impl_;
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    Log::Error("render: an off-screen frame of " + std::to_string(width) + " x " +
+               std::to_string(height) + " pixels cannot be made");
+    return nullptr;
+  }
+  if (!m.offSurface || m.offSurface->w != width || m.offSurface->h != height) {
+    if (m.owner && m.owner == m.offRenderer) ReleaseTextures();
+    if (m.offRenderer) SDL_DestroyRenderer(m.offRenderer);
+    if (m.offSurface) SDL_FreeSurface(m.offSurface);
+    m.offRenderer = nullptr;
+    m.offSurface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (m.offSurface) m.offRenderer = SDL_CreateSoftwareRenderer(m.offSurface);
+    if (!m.offRenderer) {
+      Log::Error(std::string("render: no off-screen renderer: ") + SDL_GetError());
+      if (m.offSurface) SDL_FreeSurface(m.offSurface);
+      m.offSurface = nullptr;
+      return nullptr;
+    }
+  }
+  Draw(m.offRenderer);
+  SDL_RenderFlush(m.offRenderer);
+  SDL_Surface* copy = SDL_DuplicateSurface(m.offSurface);
+  if (!copy) Log::Error(std::string("render: cannot copy the frame: ") + SDL_GetError());
+  return copy;
+}
+
+bool Renderer::SaveScreenshot(const std::string& png) {
+  Impl& m = *impl_;
+  SDL_Surface* s = nullptr;
+  if (m.window) {
+    Draw(m.window);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m.window, &w, &h);
+    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s && SDL_RenderReadPixels(m.window, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
+                                  s->pitch) != 0) {
+      Log::Error(std::string("screenshot: cannot read the window: ") + SDL_GetError());
+      SDL_FreeSurface(s);
+      return false;
+    }
+  } else {
+    s = RenderToSurface();
+  }
+  if (!s) return false;
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(png).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  bool ok = IMG_SavePNG(s, png.c_str()) == 0;
+  if (!ok) Log::Error("screenshot: cannot write \"" + png + "\": " + IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+bool SaveScreenshot(const std::string& png) {
+  Renderer* r = Engine::TryGet() ? Engine::Get().GetSubsystem<Renderer>() : nullptr;
+  if (!r) {
+    Log::Error("screenshot: there is no engine to draw");
+    return false;
+  }
+  return r->SaveScreenshot(png);
+}
+
+HT_SUBSYSTEM(Renderer, 2000);
+
+}  // namespace ht
