@@ -304,6 +304,8 @@ class Runner {
       std::string type = arg.substr(a + 1, b - a - 1), field = arg.substr(b + 1);
       for (auto& c : g->components())
         if (c->type() && c->type()->name == type) {
+          // Whether a component is switched on is every component's state, not a field.
+          if (field == "enabled") return Text(c->enabled() ? "true" : "false");
           bool found = false;
           Json j = ReadFieldValue(*c, field, &found);
           if (!found) return Bad(type + " has no field \"" + field + "\"");
