@@ -280,14 +280,18 @@ class Tween {
   static TweenArgs Short(const char* key, Vec3 v, float t) { return {{key, v}, {"time", t}}; }
 };
 
+// Options of a sequence tween (outside SeqTween: a nested type with default
+// member initialisers cannot be a default argument inside its own class).
+struct SeqTweenOptions {
+  float delay = 0;
+  bool ignoreTimeScale = false;
+  std::function<void()> onComplete;  // not called when killed
+};
+
 // The sequence package.
 class SeqTween {
  public:
-  struct Options {
-    float delay = 0;
-    bool ignoreTimeScale = false;
-    std::function<void()> onComplete;  // not called when killed
-  };
+  using Options = SeqTweenOptions;
   // Local scale to `target`. The default ease is "out-quad".
   static TweenHandle Scale(Transform& t, Vec3 target, float duration,
                            std::string_view ease = "out-quad", Options options = {});
@@ -395,6 +399,9 @@ class Tweens : public Subsystem {
   std::vector<Rec> incoming_;  // made since the last phase; keeps recs_ still while it runs
   std::vector<ComponentTween*> components_;
   uint64_t nextSerial_ = 1;
+  // Shakes draw from their own generator so that they leave the game's seeded
+  // random sequence alone.
+  uint64_t shakeState_ = 0x9E3779B97F4A7C15ull;
   bool advancing_ = false;
   bool anyDead_ = false;
   bool componentHoles_ = false;
