@@ -13,25 +13,35 @@ namespace ht {
 namespace {
 const PointerEventData kNoEventData{};
 
-// The local matrix without the trigonometry when there is no rotation: most UI
-// objects are unrotated, and this runs for every object of every canvas walked.
-Affine2D LocalOf(const Transform& t) {
-  float rz = t.localEulerAngles.z;
-  if (rz == 0) {
-    const Vec3& p = t.localPosition;
-    const Vec3& s = t.localScale;
-    return {s.x, 0, 0, s.y, p.x, p.y, p.z};
+// The world matrix of a child: Affine2D::Compose with the local matrix built in
+// place, without trigonometry when there is no rotation. Most UI objects are
+// unrotated, and this runs for every object of every canvas walked.
+Affine2D ChildMatrix(const Affine2D& p, const Transform& t) {
+  const Vec3& pos = t.localPosition;
+  const Vec3& s = t.localScale;
+  float la = s.x, lb = 0, lc = 0, ld = s.y;
+  if (float rz = t.localEulerAngles.z; rz != 0) {
+    float r = rz * float(M_PI) / 180.0f;
+    float cs = std::cos(r), sn = std::sin(r);
+    la = cs * s.x, lb = sn * s.x, lc = -sn * s.y, ld = cs * s.y;
   }
-  return t.LocalMatrix();
+  return {p.a * la + p.c * lb,
+          p.b * la + p.d * lb,
+          p.a * lc + p.c * ld,
+          p.b * lc + p.d * ld,
+          p.a * pos.x + p.c * pos.y + p.tx,
+          p.b * pos.x + p.d * pos.y + p.ty,
+          p.tz + pos.z};
 }
 
 bool Inside(const Affine2D& m, const RectData& r, Vec2 p) {
   float det = m.a * m.d - m.b * m.c;
   // Scaled to nothing: the inverse would fold the whole screen onto the pivot.
   if (!(std::fabs(det) > 1e-12f)) return false;
+  float inv = 1 / det;
   float x = p.x - m.tx, y = p.y - m.ty;
-  float lx = (m.d * x - m.c * y) / det;
-  float ly = (m.a * y - m.b * x) / det;
+  float lx = (m.d * x - m.c * y) * inv;
+  float ly = (m.a * y - m.b * x) * inv;
   float x0 = -r.pivot.x * r.size.x, y0 = -r.pivot.y * r.size.y;
   return lx >= x0 && lx <= x0 + r.size.x && ly >= y0 && ly <= y0 + r.size.y;
 }
@@ -58,39 +68,37 @@ const PointerEventData& EventSystem::currentEventData() {
 }
 
 uint8_t EventSystem::KindOf(Component* c) {
-  auto classify = [c] {
-    uint8_t k = 0;
-    if (dynamic_cast<Graphic*>(c)) k |= kGraphic;
-    if (dynamic_cast<Canvas*>(c)) k |= kCanvas;
-    if (dynamic_cast<PointerHandler*>(c)) k |= kHandler;
-    return k;
-  };
   const TypeInfo* t = c->type();
-  if (!t) return classify();  // an unregistered type: rare, so not cached
-  for (auto& [type, kind] : kinds_)
-    if (type == t) return kind;
-  uint8_t k = classify();
-  kinds_.emplace_back(t, k);
+  if (t) {
+    KindSlot& slot = kinds_[(reinterpret_cast<uintptr_t>(t) >> 4) % kKindSlots];
+    if (slot.type == t) return slot.kind;
+  }
+  uint8_t k = 0;
+  if (dynamic_cast<Graphic*>(c)) k |= kGraphic;
+  if (dynamic_cast<Canvas*>(c)) k |= kCanvas;
+  if (dynamic_cast<PointerHandler*>(c)) k |= kHandler;
+  // An unregistered type has no TypeInfo to key on; it is rare, so not cached.
+  if (t) kinds_[(reinterpret_cast<uintptr_t>(t) >> 4) % kKindSlots] = {t, k};
   return k;
 }
 
 GameObject* EventSystem::Visit(GameObject* node, const Affine2D& world, Vec2 p, bool groupRoot) {
   if (!node->activeSelf() || node->destroyPending()) return nullptr;
-  uint8_t kinds = 0;
-  for (auto& c : node->components())
-    if (Usable(c.get())) kinds |= KindOf(c.get());
+  bool target = false, canvas = false;
+  for (auto& c : node->components()) {
+    Component* comp = c.get();
+    if (!Usable(comp)) continue;
+    uint8_t k = KindOf(comp);
+    canvas |= (k & kCanvas) != 0;
+    if ((k & kGraphic) && static_cast<Graphic*>(comp)->raycastTarget) target = true;
+  }
   // A nested canvas is visited as a group of its own.
-  if (!groupRoot && (kinds & kCanvas)) return nullptr;
-  Affine2D m = groupRoot ? world : Affine2D::Compose(world, LocalOf(node->transform));
+  if (canvas && !groupRoot) return nullptr;
+  Affine2D m = groupRoot ? world : ChildMatrix(world, node->transform);
   const auto& kids = node->children();
   for (size_t i = kids.size(); i-- > 0;)
     if (GameObject* hit = Visit(kids[i].get(), m, p, false)) return hit;
-  if (!(kinds & kGraphic) || !node->transform.rect) return nullptr;
-  for (auto& c : node->components()) {
-    if (!Usable(c.get()) || !(KindOf(c.get()) & kGraphic)) continue;
-    if (static_cast<Graphic*>(c.get())->raycastTarget && Inside(m, *node->transform.rect, p))
-      return node;
-  }
+  if (target && node->transform.rect && Inside(m, *node->transform.rect, p)) return node;
   return nullptr;
 }
 

@@ -53,7 +53,6 @@
 // the press still ends normally.
 #pragma once
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -140,7 +139,14 @@ class EventSystem : public Subsystem {
   Ref<GameObject> under_;
   std::vector<Canvas*> canvases_;          // scratch, reused every raycast
   std::vector<Ref<Component>> receivers_;  // scratch for Send, used as a stack
-  std::vector<std::pair<const TypeInfo*, uint8_t>> kinds_;
+  // Kind bits by component type, direct-mapped on the TypeInfo address; a
+  // collision only costs a fresh classification.
+  struct KindSlot {
+    const TypeInfo* type = nullptr;
+    uint8_t kind = 0;
+  };
+  static constexpr size_t kKindSlots = 64;
+  KindSlot kinds_[kKindSlots];
 };
 
 }  // namespace ht
