@@ -284,8 +284,8 @@ class Runner {
       if (!PlayerPrefs::HasKey(arg)) return Text("");
       for (auto& [k, v] : PlayerPrefs::Entries())
         if (k == arg) {
-          // Entries() gives "kind value"; show only the value.
-          size_t sp = v.find(' ');
+          // Entries() gives "kind:value"; show only the value.
+          size_t sp = v.find(':');
           return Text(sp == std::string::npos ? v : v.substr(sp + 1));
         }
       return Text("");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/device.h"
@@ -78,6 +79,14 @@ class GameWindow {
 
   // Empty on success, else why the window could not open.
   std::string Open() {
+    // Without either variable there is nothing to connect to; asking SDL anyway
+    // only adds the video libraries' own complaints to the message.
+    auto set = [](const char* name) {
+      const char* v = std::getenv(name);
+      return v && *v;
+    };
+    if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+      return "neither DISPLAY nor WAYLAND_DISPLAY is set";
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
