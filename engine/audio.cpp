@@ -164,7 +164,10 @@ bool ReadWav(const std::string& bytes, AudioFileInfo& info, std::string& error) 
     }
     pos += 8 + len + (len & 1);
   }
-  error = haveFormat ? "WAV file without a data chunk" : "WAV file without a format chunk";
+  if (pos < size && pos + 8 > size)
+    error = "the file ends inside a WAV chunk header (truncated)";
+  else
+    error = haveFormat ? "WAV file without a data chunk" : "WAV file without a format chunk";
   return false;
 }
 
