@@ -87,8 +87,8 @@ GameObject* EventSystem::Visit(GameObject* node, const Affine2D& world, Vec2 p, 
   bool target = false, canvas = false;
   for (auto& c : node->components()) {
     Component* comp = c.get();
-    if (!Usable(comp)) continue;
-    uint8_t k = KindOf(comp);
+    uint8_t k = KindOf(comp) & (kGraphic | kCanvas);
+    if (!k || !Usable(comp)) continue;
     canvas |= (k & kCanvas) != 0;
     if ((k & kGraphic) && static_cast<Graphic*>(comp)->raycastTarget) target = true;
   }
