@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/log.h"
@@ -19,8 +20,10 @@ void ComponentTween::Awake() {
   // Scene data is read before the object wakes: check it once here.
   auto check = [this](float& v, const char* field) {
     if (std::isfinite(v) && v >= 0) return;
-    Log::Error(typeName() + " on \"" + gameObject()->Path() + "\": " + field + " " +
-               std::to_string(v) + " is not a time in seconds; using 0");
+    char num[32];
+    std::snprintf(num, sizeof num, "%g", double(v));
+    Log::Error(typeName() + " on \"" + gameObject()->Path() + "\": " + field + " " + num +
+               " is not a time in seconds; using 0");
     v = 0;
   };
   check(duration, "duration");
@@ -110,7 +113,7 @@ void ComponentTween::Advance(float dt, float unscaledDt) {
       Apply(ValueAt(1));
       return;
     }
-    elapsed_ = std::max(0.0f, elapsed_ - len);
+    elapsed_ = elapsed_ - len > kEps ? elapsed_ - len : 0.0f;
     if (style == TweenStyle::pingPong) reverse_ = !reverse_;
   }
   Apply(ValueAt(elapsed_ / len));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/component_tween.h"
 #include "engine/log.h"
@@ -120,6 +121,12 @@ Vec3 Masked(Vec3 current, Vec3 given, uint8_t mask) {
           mask & 4 ? given.z : current.z};
 }
 
+std::string Num(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", double(v));
+  return buf;
+}
+
 std::string ObjectName(const GameObject* g) {
   return g ? "\"" + g->Path() + "\"" : std::string("<no object>");
 }
@@ -217,12 +224,16 @@ float Ease(EaseType type, float t) {
       return E::sinusoidalOut.run(t, 0.0f, 1.0f);
     case EaseType::easeInOutSine:
       return E::sinusoidalInOut.run(t, 0.0f, 1.0f);
+    // The exponential curves are Penner's, as tweeny has them, but with exp2f in
+    // place of tweeny's powf(2, x): easeOutExpo is the default ease, so it is on
+    // the hot path of most tweens, and powf costs three times as much.
     case EaseType::easeInExpo:
-      return E::exponentialIn.run(t, 0.0f, 1.0f);
+      return std::exp2(10.0f * (t - 1.0f));
     case EaseType::easeOutExpo:
-      return E::exponentialOut.run(t, 0.0f, 1.0f);
+      return 1.0f - std::exp2(-10.0f * t);
     case EaseType::easeInOutExpo:
-      return E::exponentialInOut.run(t, 0.0f, 1.0f);
+      return t < 0.5f ? 0.5f * std::exp2(20.0f * t - 10.0f)
+                      : 1.0f - 0.5f * std::exp2(10.0f - 20.0f * t);
     case EaseType::easeInCirc:
       return E::circularIn.run(t, 0.0f, 1.0f);
     case EaseType::easeOutCirc:
@@ -408,17 +419,18 @@ struct TweenBuilder {
     return false;
   }
 
-  // Reads a number argument; false (with an error) when it is there but wrong.
-  bool Number(const char* key, float& out, float minimum) const {
+  // Reads a number argument (never negative); false (with an error) when it is
+  // there but wrong.
+  bool Number(const char* key, float& out) const {
     const TweenValue* v = args.Find(key);
     if (!v) return true;
     if (v->kind() != TweenValue::Kind::Number) {
       WrongKind(key, "a number", *v);
       return false;
     }
-    if (!std::isfinite(v->number()) || v->number() < minimum) {
-      Error("\"" + std::string(key) + "\" is " + std::to_string(v->number()) +
-            ", below its least value " + std::to_string(minimum) + "; ignored");
+    if (!std::isfinite(v->number()) || v->number() < 0) {
+      Error("\"" + std::string(key) + "\" must not be negative, found " + Num(v->number()) +
+            "; ignored");
       return false;
     }
     out = v->number();
@@ -446,7 +458,7 @@ struct TweenBuilder {
       if (n >= 0 && n < kEaseTypeCount && n == std::floor(n))
         r.ease = EaseType(int(n));
       else
-        Error("\"easetype\" " + std::to_string(n) + " is outside the ease types (0.." +
+        Error("\"easetype\" " + Num(n) + " is outside the ease types (0.." +
               std::to_string(kEaseTypeCount - 1) + "); using " + EaseName(r.ease));
     } else {
       WrongKind("easetype", "an ease name or number", *v);
@@ -584,10 +596,10 @@ struct TweenBuilder {
       return {};
     }
 
-    Number("time", r.duration, 0);
+    Number("time", r.duration);
     float speed = 0;
-    if (Number("speed", speed, 0) && speed > 0) r.speed = speed;
-    Number("delay", r.delayLeft, 0);
+    if (Number("speed", speed) && speed > 0) r.speed = speed;
+    Number("delay", r.delayLeft);
     ReadEase(r);
     ReadLoop(r);
     Flag("islocal", r.local);
@@ -751,11 +763,11 @@ TweenHandle TweenBuilder::Seq(const char* opName, Op op, GameObject* obj, Vec3 t
   else
     Log::Error(where + ": unknown ease \"" + std::string(ease) + "\"; using out-quad");
   if (!std::isfinite(duration) || duration < 0) {
-    Log::Error(where + ": duration " + std::to_string(duration) + " is negative; using 0");
+    Log::Error(where + ": duration " + Num(duration) + " is negative; using 0");
     duration = 0;
   }
   if (!std::isfinite(options.delay) || options.delay < 0) {
-    Log::Error(where + ": delay " + std::to_string(options.delay) + " is negative; using 0");
+    Log::Error(where + ": delay " + Num(options.delay) + " is negative; using 0");
     options.delay = 0;
   }
   r.duration = duration;
@@ -1037,7 +1049,8 @@ void Tweens::Step(Rec& r, float dt) {
       return;
     }
     // A looping tween: the cycle ends here and the next one begins.
-    r.elapsed = r.duration > kEps ? std::max(0.0f, r.elapsed - r.duration) : 0.0f;
+    // Float noise of the summed steps is not carried into the next cycle.
+    r.elapsed = r.elapsed - r.duration > kEps ? r.elapsed - r.duration : 0.0f;
     if (r.loop == LoopType::pingPong) r.reversed = !r.reversed;
     if (r.calls) {
       Fire(r, &Callbacks::complete);
