@@ -139,11 +139,15 @@ void ReadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& j
                 std::initializer_list<std::string_view> skip) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    bool skipped = !k.empty() && k[0] == '_';
+    bool skipped = false;
     for (auto s : skip) skipped |= k == s;
     if (skipped) continue;
+    const FieldInfo* f = FindField(fields, k);
+    // Many field names begin with "_" (_soundController, _bgMusic): such a key is a
+    // comment only when the type has no field of that name.
+    if (!f && !k.empty() && k[0] == '_') continue;
     c.PushField(k);
-    if (const FieldInfo* f = FindField(fields, k))
+    if (f)
       f->read(owner, it.value(), c);
     else
       c.Error("unknown field");

@@ -8,7 +8,8 @@
 //          "rect": {"size": [w, h], "pivot": [px, py]},
 //          "components": [{"type": "Image", "enabled": true, FIELD: VALUE, ...}],
 //          "children": [OBJECT, ...]}
-// Keys starting with "_" are comments. A reference is the path of an object from
+// Keys starting with "_" are comments, except a component's own fields of such a
+// name (_soundController). A reference is the path of an object from
 // a scene root ("Canvas/Bar/Tool"); a component reference takes that object's
 // first component of the field's type. Bindings: [{"target": PATH, "type": TYPE,
 // "op": OPERATION, "arg": VALUE}].
