@@ -62,6 +62,7 @@
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/math.h"
+#include "engine/reflect.h"
 
 namespace ht {
 
@@ -238,6 +239,7 @@ class Physics2D final : public Subsystem {
  private:
   friend class Collider2D;
   friend class Rigidbody2D;
+  friend struct PhysicsWorld;
   std::unique_ptr<PhysicsWorld> w_;
 };
 

@@ -1,0 +1,79 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "engine/behaviour.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/reflect.h"
+
+namespace ht::bench {
+namespace {
+
+class ContactCounter : public Behaviour {
+ public:
+  static inline int64_t calls = 0;
+  void OnTriggerEnter2D(Collider2D& other) override { calls += other.gameObject() != nullptr; }
+  void OnTriggerExit2D(Collider2D& other) override { calls += other.gameObject() != nullptr; }
+};
+
+GameObject* TriggerBox(GameObject* parent, const std::string& name, float x, float y) {
+  GameObject* g = parent->CreateChild(name);
+  g->tag = "Target";
+  g->transform.localPosition = {x, y, 0};
+  g->transform.EnsureRect().size = {60, 60};
+  g->AddComponent<BoxCollider2D>()->isTrigger = true;
+  g->AddComponent<ContactCounter>();
+  return g;
+}
+
+// One physics step of 200 UI trigger boxes on a canvas: 180 stand in a grid,
+// 20 tools are dragged across their rows by their transforms, 10 units a step,
+// meeting and leaving a target every few steps; contact callbacks included.
+// Also reports callbacks and heap allocations per step.
+void BM_Physics_Step200Triggers20Moving(benchmark::State& state) {
+  Log::SetPrintLevel(LogLevel::Error);
+  EngineConfig config;
+  config.headless = true;
+  Engine engine(config);
+  Scene* s = engine.scenes().CreateScene("Bench");
+  GameObject* canvas = s->CreateRoot("Canvas");
+  canvas->transform.EnsureRect().size = {1920, 1080};
+  for (int row = 0; row < 10; ++row)
+    for (int col = 0; col < 18; ++col)
+      TriggerBox(canvas, "T" + std::to_string(row * 18 + col), -850.0f + 100.0f * float(col),
+                 -450.0f + 100.0f * float(row));
+  std::vector<GameObject*> tools;
+  for (int i = 0; i < 20; ++i)
+    tools.push_back(TriggerBox(canvas, "Tool" + std::to_string(i), -950.0f + 97.0f * float(i),
+                               -450.0f + 100.0f * float(i % 10) + 20.0f));
+  Physics2D& physics = *engine.GetSubsystem<Physics2D>();
+  auto moveTools = [&] {
+    for (GameObject* t : tools) {
+      Vec3 p = t->transform.localPosition;
+      p.x = p.x > 950 ? -950 : p.x + 10;
+      t->transform.localPosition = p;
+    }
+  };
+  for (int i = 0; i < 120; ++i) {  // settle: still bodies fall asleep as in play
+    moveTools();
+    physics.Simulate(1.0f / 60.0f);
+  }
+  ContactCounter::calls = 0;
+  uint64_t allocs = AllocationCount();
+  int64_t steps = 0;
+  for (auto _ : state) {
+    moveTools();
+    physics.Simulate(1.0f / 60.0f);
+    ++steps;
+  }
+  state.counters["callbacks_per_step"] = double(ContactCounter::calls) / double(steps);
+  state.counters["allocs_per_step"] = double(AllocationCount() - allocs) / double(steps);
+}
+BENCHMARK(BM_Physics_Step200Triggers20Moving)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ht::bench
