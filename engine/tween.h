@@ -190,7 +190,9 @@ class TweenHandle {
 
 // The hash-argument package. Every operation logs an error naming the operation,
 // the object and the argument when its input is wrong; a tween without an object
-// or without its target value is not started (the handle is empty).
+// or without its target value is not started (the handle is empty), and any other
+// wrong or unknown argument is left out (its default stands). Amounts of MoveBy
+// and PunchPosition are in world units, or the parent's with "islocal".
 class Tween {
  public:
   static TweenHandle MoveTo(GameObject* obj, const TweenArgs& args);

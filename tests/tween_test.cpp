@@ -154,6 +154,10 @@ struct KindCase {
   Vec3 atHalf, atEnd;
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 Vec3 LocalPos(GameObject* g) {
   return g->transform.localPosition;
 }
@@ -463,6 +467,10 @@ struct BadArgsCase {
   const char* error;
   bool starts;
 };
+
+void PrintTo(const BadArgsCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TweenBadArgsTest : public TweenTest, public ::testing::WithParamInterface<BadArgsCase> {};
 
