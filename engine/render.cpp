@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -191,6 +192,7 @@ struct Renderer::Impl {
   // The renderer the textures below belong to; they are dropped when it changes.
   SDL_Renderer* owner = nullptr;
   int maxTexture = kMaxRasterSide;
+  bool software = false;  // the owner is SDL's software renderer (see SplitLargeTriangles)
   std::unordered_map<std::string, Tex> bitmaps;               // PNG files
   std::unordered_map<std::string, std::vector<Tex>> rasters;  // SVG files, one per size
   std::unordered_map<std::string, Tex> texts;
@@ -382,6 +384,54 @@ struct Renderer::Impl {
     return x1 > view.x && x0 < view.x + view.w && y1 > view.y && y0 < view.y + view.h;
   }
 
+  // SDL's software renderer goes wrong on triangles much larger than this (its
+  // fixed-point edge arithmetic overflows and it reads outside the texture: a
+  // full-screen background crashes it), so there every triangle of a polygon is
+  // halved in each direction the same number of times until it fits. The same
+  // count everywhere splits shared edges alike, so no seams open between them.
+  static constexpr float kSoftwareTriangle = 256;
+
+  void SplitLargeTriangles() {
+    float x0 = verts[0].position.x, x1 = x0, y0 = verts[0].position.y, y1 = y0;
+    for (auto& v : verts) {
+      x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    int depth = SplitDepth(std::max(x1 - x0, y1 - y0));
+    if (depth == 0) return;
+    std::vector<int> whole;
+    whole.swap(indices);
+    for (size_t i = 0; i + 2 < whole.size(); i += 3)
+      Split(whole[i], whole[i + 1], whole[i + 2], depth);
+  }
+
+  static int SplitDepth(float extent) {
+    int depth = 0;
+    for (; extent > kSoftwareTriangle && depth < 6; extent /= 2) ++depth;
+    return depth;
+  }
+
+  void Split(int a, int b, int c, int depth) {
+    if (depth == 0) {
+      indices.insert(indices.end(), {a, b, c});
+      return;
+    }
+    int ab = Midpoint(a, b), bc = Midpoint(b, c), ca = Midpoint(c, a);
+    Split(a, ab, ca, depth - 1);
+    Split(ab, b, bc, depth - 1);
+    Split(ca, bc, c, depth - 1);
+    Split(ab, bc, ca, depth - 1);
+  }
+
+  int Midpoint(int i, int j) {
+    SDL_Vertex a = verts[size_t(i)], b = verts[size_t(j)];
+    SDL_Vertex m = a;
+    m.position = {(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2};
+    m.tex_coord = {(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2};
+    verts.push_back(m);
+    return int(verts.size()) - 1;
+  }
+
   // A rectangle of `map` (its unit square spans x0..x0+w, y0..y0+h) restricted to
   // `poly`, textured with the whole texture (or solid without one).
   void DrawPolygon(const LocalToOutput& map, float x0, float y0, float w, float h,
@@ -396,7 +446,7 @@ struct Renderer::Impl {
       verts.push_back({{p.x, p.y}, color, {tu, tv}});
     }
     int n = int(poly.size());
-    if (std::fabs(map.ex.x) < std::fabs(map.ex.y)) {
+    if (software && std::fabs(map.ex.x) < std::fabs(map.ex.y)) {
       // The texture is turned on its side. SDL's software renderer takes two
       // triangles that make an upright rectangle for a plain copy and loses the
       // turn, so this fan starts from the middle, where no such pair arises.
@@ -409,6 +459,7 @@ struct Renderer::Impl {
     } else {
       for (int i = 1; i + 1 < n; ++i) indices.insert(indices.end(), {0, i, i + 1});
     }
+    if (software) SplitLargeTriangles();
     SDL_RenderGeometry(target, tex, verts.data(), int(verts.size()), indices.data(),
                        int(indices.size()));
     ++stats.drawn;
@@ -496,6 +547,7 @@ struct Renderer::Impl {
     float pixelsPerUnit = lb.scale / cam->unitsPerPixel();
     verts.clear();
     indices.clear();
+    int shown = 0;
     for (const Particle& p : parts) {
       Vec3 at = ps.worldSpace ? Vec3{p.position.x, p.position.y, 0}
                               : world.Apply({p.position.x, p.position.y, 0});
@@ -506,16 +558,19 @@ struct Renderer::Impl {
       if (!Visible(box, 2)) continue;
       SDL_Color c = ToSdl(p.color);
       int base = int(verts.size());
+      ++shown;
       verts.push_back({{o.x - r, o.y - r}, c, {0, 0}});
       verts.push_back({{o.x + r, o.y - r}, c, {1, 0}});
       verts.push_back({{o.x + r, o.y + r}, c, {1, 1}});
       verts.push_back({{o.x - r, o.y + r}, c, {0, 1}});
-      indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      int depth = software ? SplitDepth(2 * r) : 0;
+      Split(base, base + 1, base + 2, depth);
+      Split(base, base + 2, base + 3, depth);
     }
     if (verts.empty()) return;
     SDL_RenderGeometry(target, tex, verts.data(), int(verts.size()), indices.data(),
                        int(indices.size()));
-    stats.drawn += int(verts.size() / 4);
+    stats.drawn += shown;
   }
 
   void DrawWorld(Camera* cam) {
@@ -632,7 +687,11 @@ void Renderer::Draw(SDL_Renderer* target) {
     m.owner = target;
     SDL_RendererInfo info{};
     m.maxTexture = kMaxRasterSide;
-    if (SDL_GetRendererInfo(target, &info) == 0 && info.max_texture_width > 0)
+    m.software = true;
+    if (SDL_GetRendererInfo(target, &info) == 0)
+      m.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                   (info.name && !std::strcmp(info.name, "software"));
+    if (info.max_texture_width > 0)
       m.maxTexture =
           std::min(info.max_texture_width,
                    info.max_texture_height > 0 ? info.max_texture_height : info.max_texture_width);
