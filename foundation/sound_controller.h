@@ -90,9 +90,11 @@ class SoundController : public Behaviour {
   void Update() override;
   void OnDestroy() override;
 
- private:
+  // The switches as stored now; sources played directly by a tool check them too.
   static bool MusicOn();
   static bool EffectsOn();
+
+ private:
   static void PlayIf(bool on, const Ref<AudioSource>& source);
   static void StopSource(const Ref<AudioSource>& source);
   static SoundController* instance_;

@@ -1,0 +1,124 @@
+#include "foundation/fade.h"
+
+#include "engine/log.h"
+#include "engine/reflect.h"
+
+namespace ht {
+
+HT_REGISTER(Fade) {
+  t.field("imgOfFade", &Fade::imgOfFade);
+  t.op("ScreenLoad", &Fade::ScreenLoad);
+  t.op("FadeIn", &Fade::FadeIn);
+  t.op("FadeOut", &Fade::FadeOut);
+  t.op("FadeInFadeOut", &Fade::FadeInFadeOut);
+  t.routine("FadeInThenFadeOutAnimE", &Fade::FadeInThenFadeOutAnimE);
+}
+
+HT_REGISTER(Loading) {
+  t.routine("SelfDisableE", &Loading::SelfDisableE);
+}
+
+HT_REGISTER(LoadingManager) {
+  t.field("GO1", &LoadingManager::GO1);
+  t.field("GO2", &LoadingManager::GO2);
+  t.field("GO3", &LoadingManager::GO3);
+  t.routine("LoadingE", &LoadingManager::LoadingE);
+}
+
+namespace {
+constexpr const char* kDisableRoutine = "DisableAfterE";
+constexpr const char* kCycleRoutine = "FadeInThenFadeOutAnimE";
+}  // namespace
+
+Image* Fade::image() {
+  Image* img = imgOfFade.get();
+  if (!img) Log::Error("Fade on '" + gameObject()->Path() + "': no cover image on its object");
+  return img;
+}
+
+// Fades run on unscaled time so that a paused game (time scale 0) still sees
+// the cover move.
+void Fade::FadeTo(float alpha, float seconds) {
+  if (Image* img = image()) img->CrossFadeAlpha(alpha, seconds, true);
+}
+
+void Fade::Start() {
+  imgOfFade = gameObject()->GetComponent<Image>();
+  FadeTo(0, 0);
+  ScreenLoad();
+}
+
+void Fade::ScreenLoad() {
+  FadeTo(1, 0);
+  FadeTo(0, 2);
+  StopCoroutine(kDisableRoutine);
+  StartCoroutine(DisableAfterE(2), kDisableRoutine);
+}
+
+Routine Fade::DisableAfterE(float seconds) {
+  co_await WaitForSeconds(seconds);
+  if (Image* img = image()) img->SetEnabled(false);
+}
+
+void Fade::FadeIn() {
+  // A cover asked for while the scene-start clearing is still pending must stay:
+  // the clearing's own switch-off would otherwise remove it before the scene changes.
+  StopCoroutine(kDisableRoutine);
+  StopCoroutine(kCycleRoutine);
+  if (Image* img = image()) img->SetEnabled(true);
+  FadeTo(0, 0);
+  FadeTo(1, 1);
+}
+
+void Fade::FadeOut() {
+  StopCoroutine(kDisableRoutine);
+  StopCoroutine(kCycleRoutine);
+  FadeTo(1, 0);
+  FadeTo(0, 1);
+}
+
+void Fade::FadeInFadeOut() {
+  StopCoroutine(kDisableRoutine);
+  StopCoroutine(kCycleRoutine);
+  if (Image* img = image()) img->SetEnabled(true);
+  StartCoroutine(FadeInThenFadeOutAnimE(), kCycleRoutine);
+}
+
+Routine Fade::FadeInThenFadeOutAnimE() {
+  FadeTo(0, 0);
+  FadeTo(1, 1);
+  co_await WaitForSeconds(1.2f);
+  FadeTo(0, 1);
+  co_await WaitForSeconds(1);
+  if (Image* img = image()) img->SetEnabled(false);
+}
+
+void Loading::Start() {
+  StartCoroutine(SelfDisableE(), "SelfDisableE");
+}
+
+Routine Loading::SelfDisableE() {
+  co_await WaitForSeconds(5);
+  gameObject()->SetActive(false);
+}
+
+void LoadingManager::Start() {
+  StartCoroutine(LoadingE(), "LoadingE");
+}
+
+Routine LoadingManager::LoadingE() {
+  for (;;) {
+    GO1->SetActive(true);
+    co_await WaitForSeconds(0.2f);
+    GO2->SetActive(true);
+    co_await WaitForSeconds(0.2f);
+    GO3->SetActive(true);
+    co_await WaitForSeconds(0.2f);
+    GO1->SetActive(false);
+    GO2->SetActive(false);
+    GO3->SetActive(false);
+    co_await WaitForSeconds(0.2f);
+  }
+}
+
+}  // namespace ht

@@ -1,0 +1,136 @@
+"""The treatment tools of "GameplayMain", one section per tool group: the tool in
+its home, its targets (shown only when its tool is in the sequence) and its hints."""
+from .common import at, bind, entry, image, obj, svg_size
+from .gameplay_main import (BAR3, CYLINDER_DOCK, HINTS, MANAGER, TARGETS, WATER_DOCK, condition,
+                            hint_hand, target, tool)
+
+
+def centre_of(screen, sprite, nth=0):
+    e = entry(screen, sprite, nth)
+    return e["x"] + e["w"] / 2, e["y"] + e["h"] / 2
+
+
+def group(scene, name, tools_name, children, hints=()):
+    """A target group enabled by its tool's condition, and its hint group."""
+    scene.targets.append(obj(name, [0, 0, 0], [1920, 1080], children=children, active=False))
+    condition(scene, tools_name, enabled=[TARGETS + "/" + name])
+    if hints:
+        scene.hints.append(obj(name, [0, 0, 0], [1920, 1080], children=list(hints), active=False))
+    return HINTS + "/" + name
+
+
+def hands_on(screen, sprites):
+    """One hint hand on each (sprite, nth) of a layout screen, named hint1, hint2, ..."""
+    return [hint_hand(f"hint{i + 1}", *centre_of(screen, s, n)) for i, (s, n) in enumerate(sprites)]
+
+
+def pick_tools(scene):
+    leaves = [target(str(i + 1), "LeafCollider", f"Art/Dirt/leaf{i + 1}", "mouth_dirt")
+              for i in range(3)]
+    hp = group(scene, "Leaves", "TweezerLeaf", leaves,
+               hands_on("mouth_dirt", [(f"leaf{i + 1}", 0) for i in range(3)]))
+    tool(scene, "TweezerLeafTool", "TweezerLeaf", "Gameplay/Tray/1",
+         {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2", "hint3": hp + "/hint3"})
+    dirt = [target("BlackDirt", "BlackDirtCollider", "Art/Dirt/black_dirt", "mouth_dirt")]
+    hp = group(scene, "BlackDirt", "PlasBlackDirt", dirt, hands_on("mouth_dirt", [("black_dirt", 0)]))
+    tool(scene, "PlasBlackDirtTool", "PlasBlackDirt", "Gameplay/Tray/2",
+         {"hintParent": hp, "hint1": hp + "/hint1"})
+    woods = [target(str(i + 1), "WoodCollider", f"Art/Dirt/wood{i + 1}", "mouth_dirt")
+             for i in range(3)]
+    hp = group(scene, "Woods", "TweezerWood", woods,
+               hands_on("mouth_dirt", [(f"wood{i + 1}", 0) for i in range(3)]))
+    tool(scene, "TweezerWoodTool", "TweezerWood", "Gameplay/Tray/10",
+         {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2", "hint3": hp + "/hint3"})
+
+
+STAINED = ["u3", "u6", "l3", "l6"]
+
+
+def cleaning_tools(scene):
+    stains = [target("Yellow_" + t, "TeethYellownessCollider", "Art/Mouth/yellow_" + t,
+                     "mouth_yellow") for t in STAINED]
+    hp = group(scene, "Stains", "TeethBrush", stains,
+               hands_on("mouth_yellow", [("yellow_" + t, 0) for t in STAINED]))
+    tool(scene, "TeethBrushTool", "TeethBrush", "Gameplay/Tray/3-1", {"hint": hp})
+    spray = [target("SprayTarget", "SprayCollider", "Art/Mouth/spray_target", "mouth_targets")]
+    hp = group(scene, "Spray", "Spray", spray, hands_on("mouth_targets", [("spray_target", 0)]))
+    tool(scene, "SprayTool", "Spray", "Gameplay/Tray/5", {"hint": hp})
+    water = centre_of("mouth", "water")
+    scene.hints.append(obj("Water", [0, 0, 0], [1920, 1080], active=False,
+                           children=[hint_hand("hint1", *water)]))
+    condition(scene, "WaterMouth", pre=[bind(MANAGER, "GameplayMainManager", "ActivateBar3")])
+    tool(scene, "WaterMouthTool", "WaterMouth", "Gameplay/ToolsMove/13Animation/13",
+         {"hint": HINTS + "/Water", "bar3": BAR3, "mouthWaterGO": "Canvas/Mouth/MouthWater"},
+         parent=BAR3, position=[1, 1, 1])
+
+
+def caries_tools(scene):
+    holes = [target(str(i + 1), "BlackHoleCollider", f"Art/Mouth/hole{i + 1}", "mouth_holes")
+             for i in range(2)]
+    hp = group(scene, "Holes", "TeethHoleRemove", holes,
+               hands_on("mouth_holes", [("hole1", 0), ("hole2", 0)]))
+    tool(scene, "TeethHoleRemoveTool", "TeethHoleRemove", "Gameplay/Tray/4",
+         {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2"})
+
+
+def medical_tools(scene):
+    sites = [target(f"InjectionSite{i + 1}", "InjectionCollider", "Art/Mouth/injection_spot",
+                    "mouth_targets", nth=i) for i in range(2)]
+    hp = group(scene, "Injection", "Injection", sites,
+               hands_on("mouth_targets", [("injection_spot", 0), ("injection_spot", 1)]))
+    looks = [obj("stationaryGO", [0, 0, 0], svg_size("Gameplay/Injection/stationary"),
+                 [image("Gameplay/Injection/stationary")]),
+             obj("moveableGO", [0, 0, 0], svg_size("Gameplay/Injection/moveable"),
+                 [image("Gameplay/Injection/moveable")], active=False)]
+    path = "Canvas/ToolBar/Tray/InjectionTool"
+    tool(scene, "InjectionTool", "Injection", None,
+         {"hint": hp, "stationaryGO": path + "/stationaryGO", "moveableGO": path + "/moveableGO"},
+         children=looks)
+    # The cylinder's target: the patient's mouth, where the oxygen goes.
+    pos, size = at(810, 120, 300, 160)
+    cyl = [obj("OxygenTarget", pos, size, [image(None, color=[1, 1, 1, 0]),
+                                          {"type": "BoxCollider2D", "isTrigger": True}],
+               tag="OxygenCylinderCollider")]
+    hp = group(scene, "Oxygen", "CylinderOxygen", cyl, [hint_hand("hint1", 960, 200)])
+    condition(scene, "CylinderOxygen", pre=[bind(MANAGER, "GameplayMainManager", "ActivateBar3")])
+    dx = CYLINDER_DOCK[0] - WATER_DOCK[0]
+    dy = WATER_DOCK[1] - CYLINDER_DOCK[1]
+    tool(scene, "CylinderOxygenTool", "CylinderOxygen", "Gameplay/ToolsMove/15",
+         {"hint": hp, "bar3": BAR3}, parent=BAR3, position=[dx, dy, 0])
+
+
+def brown_dirt_tools(scene):
+    spots = [target(f"BrownDirt{i + 1}", "BrownDirtCollider",
+                    "Art/Mouth/" + entry("mouth_brown", f"brown{i % 3 + 1}", i // 3)["sprite"]
+                    .split("/")[-1], "mouth_brown", nth=i // 3) for i in range(8)]
+    hp = group(scene, "BrownDirt", "BrownDirtRemover", spots,
+               hands_on("mouth_brown", [(f"brown{i % 3 + 1}", i // 3) for i in range(8)]))
+    tool(scene, "BrownDirtRemoverTool", "BrownDirtRemover", "Gameplay/Tray/6", {"hintParent": hp})
+
+
+def braces_tools(scene):
+    cream = [target(f"CreamSpot{i + 1}", "BracesCreamCollider", "Art/Mouth/cream", "mouth_braces",
+                    nth=i) for i in range(2)]
+    hp = group(scene, "Cream", "BracesCream", cream,
+               hands_on("mouth_braces", [("cream", 0), ("cream", 1)]))
+    tool(scene, "BracesCreamTool", "BracesCream", "Gameplay/Tray/11",
+         {"hintParent1": hp + "/hint1", "hintParent2": hp + "/hint2"})
+    braces = [target(f"BracesSpot{i + 1}", "BracesCollider", "Art/Mouth/braces", "mouth_braces",
+                     nth=i, visible=False) for i in range(2)]
+    hp = group(scene, "Braces", "Braces", braces,
+               hands_on("mouth_braces", [("braces", 0), ("braces", 1)]))
+    tool(scene, "BracesTool", "Braces", "Gameplay/Tray/12",
+         {"hintParent1": hp + "/hint1", "hintParent2": hp + "/hint2"})
+
+
+def puzzle_and_microscope(scene):
+    socket = [target("Socket", "TeethPuzzleCollider", "Art/Mouth/tooth_l5", "mouth", visible=False)]
+    hp = group(scene, "Puzzle", "TeethPuzzle", socket, hands_on("mouth", [("tooth_l5", 0)]))
+    tool(scene, "TeethPuzzleTool", "TeethPuzzle", "Gameplay/Tray/8", {"hint": hp})
+    spot = [target("TongueSpot", "MicroscopeCollider", "Art/Mouth/tongue_spot", "mouth_targets")]
+    hp = group(scene, "Tongue", "Microscope", spot, hands_on("mouth_targets", [("tongue_spot", 0)]))
+    tool(scene, "MicroscopeTool", "Microscope", "Gameplay/Tray/9", {"hint": hp})
+
+
+SECTIONS = [pick_tools, cleaning_tools, caries_tools, medical_tools, brown_dirt_tools,
+            braces_tools, puzzle_and_microscope]

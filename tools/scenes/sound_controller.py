@@ -1,0 +1,42 @@
+"""The object that carries the game's one sound controller and its sources.
+
+It belongs in the first scene that loads; until the start-up screens exist it is
+its own scene, loaded before the others where sound matters (scenarios, tests).
+"""
+import os
+import re
+
+from .common import ASSETS, obj
+
+FIELDS = [
+    "_bgMusic", "Gp_bgMusic", "_BPcheckSound", "_PlayButtonSound", "_BtnButtonTap",
+    "_catchingBugs", "_characterSelection", "_doneEffect", "_heartbeat", "_injection", "_laser",
+    "_medicine", "_oxygenMask", "_popupWoosh", "_puttingSkullBack", "_puttingTeethBack",
+    "_settingsButtonClicked", "_teethCleaning", "_spray", "_killingGermsPuchuk", "_teethFilling",
+    "_teethBrush", "_goodJob", "_cream", "_waterSucking", "playthermometerSound", "ScannerSound",
+    "CharacterPop_Sound", "Tweezer_PickGems", "TweezerDrageBegain", "Tweezer_DropGems",
+]
+
+
+def looping():
+    """Sources whose clip loops, as the sounds' README lists them."""
+    with open(os.path.join(ASSETS, "Sounds", "README.md")) as f:
+        text = f.read()
+    return {m.group(1) for m in re.finditer(r"^- `([^`]+)`.*; loops$", text, re.M)}
+
+
+def sound_controller():
+    loops = looping()
+    sources = []
+    for f in FIELDS:
+        music = f in ("_bgMusic", "Gp_bgMusic")
+        sources.append(obj(f, components=[{
+            "type": "AudioSource", "clip": "Sounds/" + f, "loop": f in loops,
+            "volume": 0.6 if music else 1.0, "playOnAwake": False}]))
+    controller = {"type": "SoundController"}
+    controller.update({f: "SoundController/" + f for f in FIELDS})
+    return obj("SoundController", components=[controller], children=sources)
+
+
+def build():
+    return {"SoundController": [sound_controller()]}
