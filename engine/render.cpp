@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -83,8 +84,24 @@ struct LocalToOutput {
 };
 
 // A polygon in the unit square of a rectangle ((0, 0) bottom-left), drawn as a fan
-// from its first point.
-using UnitPolygon = std::vector<Vec2>;
+// from its first point. Fixed room (a sector needs at most seven points), so
+// drawing allocates nothing.
+struct UnitPolygon {
+  std::array<Vec2, 8> points{};
+  int count = 0;
+  UnitPolygon() = default;
+  UnitPolygon(std::initializer_list<Vec2> list) {
+    for (Vec2 v : list) push_back(v);
+  }
+  void push_back(Vec2 v) {
+    if (count < int(points.size())) points[size_t(count++)] = v;
+  }
+  size_t size() const { return size_t(count); }
+  bool empty() const { return count == 0; }
+  const Vec2* begin() const { return points.data(); }
+  const Vec2* end() const { return points.data() + count; }
+};
+const UnitPolygon kWholeRect{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 Vec2 BoxExit(Vec2 c, float degrees) {
   float a = degrees * 3.14159265358979f / 180.0f;
@@ -107,18 +124,21 @@ UnitPolygon Sector(Vec2 c, float start, float sweep) {
     float along;
     Vec2 at;
   };
-  std::vector<Corner> passed;
+  std::array<Corner, 4> passed{};
+  int n = 0;
   for (Vec2 q : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
     if (Dist(q, c) < 1e-6f) continue;
     float ang = std::atan2(q.y - c.y, q.x - c.x) * 180.0f / 3.14159265358979f;
     float along = sweep >= 0 ? ang - start : start - ang;
     along = std::fmod(along, 360.0f);
     if (along < 0) along += 360.0f;
-    if (along > 1e-4f && along < std::fabs(sweep) - 1e-4f) passed.push_back({along, q});
+    if (along > 1e-4f && along < std::fabs(sweep) - 1e-4f) passed[size_t(n++)] = {along, q};
   }
-  std::sort(passed.begin(), passed.end(),
-            [](const Corner& a, const Corner& b) { return a.along < b.along; });
-  for (auto& k : passed) p.push_back(k.at);
+  // At most four corners: an insertion sort by how far along the sweep they lie.
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && passed[size_t(j)].along < passed[size_t(j - 1)].along; --j)
+      std::swap(passed[size_t(j)], passed[size_t(j - 1)]);
+  for (int i = 0; i < n; ++i) p.push_back(passed[size_t(i)].at);
   p.push_back(BoxExit(c, start + sweep));
   return p;
 }
@@ -126,7 +146,7 @@ UnitPolygon Sector(Vec2 c, float start, float sweep) {
 // The visible part of an image's rectangle; empty when nothing shows.
 UnitPolygon FillPolygon(const Image& img) {
   float f = img.fillAmount;
-  if (img.type != ImageType::Filled || f >= 1) return {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  if (img.type != ImageType::Filled || f >= 1) return kWholeRect;
   if (f <= 0) return {};
   int o = img.fillOrigin;
   switch (img.fillMethod) {
@@ -213,6 +233,17 @@ struct Renderer::Impl {
   SDL_FRect view{};
   std::vector<SDL_Vertex> verts;
   std::vector<int> indices;
+  // Scratch kept between draws so that a frame allocates nothing once warm.
+  struct WorldItem {
+    int layer, order;
+    float z;
+    int seq;
+    SpriteRenderer* sprite;
+    ParticleSystem* particles;
+  };
+  std::vector<WorldItem> items;
+  std::vector<Canvas*> canvasOrder;
+  std::string textKey;
 
   void Release() {
     for (auto& [file, t] : bitmaps) SDL_DestroyTexture(t.tex);
@@ -307,9 +338,14 @@ struct Renderer::Impl {
   }
 
   Tex* TextTexture(const std::string& text, int px, int wrap, TextAlign align) {
-    std::string key = text;
+    std::string& key = textKey;
+    key.assign(text);
     key += '\0';
-    key += std::to_string(px) + ',' + std::to_string(wrap) + ',' + std::to_string(int(align));
+    key += std::to_string(px);
+    key += ',';
+    key += std::to_string(wrap);
+    key += ',';
+    key += std::to_string(int(align));
     auto it = texts.find(key);
     if (it == texts.end()) {
       if (!fonts) {
@@ -318,7 +354,7 @@ struct Renderer::Impl {
       }
       Tex t;
       if (!Upload(fonts->Render(text, px, wrap, align), t)) return nullptr;
-      it = texts.emplace(std::move(key), t).first;
+      it = texts.emplace(key, t).first;
     }
     it->second.used = serial;
     return &it->second;
@@ -511,8 +547,7 @@ struct Renderer::Impl {
     int column = int(tx.alignment) % 3, row = int(tx.alignment) / 3;
     float left = column == 0 ? 0 : column == 1 ? (size.x - tw) / 2 : size.x - tw;
     float bottom = row == 0 ? size.y - th : row == 1 ? (size.y - th) / 2 : 0;
-    DrawPolygon(map, x0 + left, y0 + bottom, tw, th, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, tt->tex,
-                ToSdl(c));
+    DrawPolygon(map, x0 + left, y0 + bottom, tw, th, kWholeRect, tt->tex, ToSdl(c));
   }
 
   Vec2 WorldToOutput(Camera* cam, Vec3 world) const {
@@ -532,8 +567,7 @@ struct Renderer::Impl {
     SDL_Texture* tex =
         SpriteTexture(*sd, Dist(corners[0], corners[1]), Dist(corners[0], corners[3]));
     if (!tex) return;
-    DrawPolygon(map, x0, y0, size.x, size.y, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, tex, ToSdl(sr.color),
-                sr.flipX, sr.flipY);
+    DrawPolygon(map, x0, y0, size.x, size.y, kWholeRect, tex, ToSdl(sr.color), sr.flipX, sr.flipY);
   }
 
   void DrawParticles(ParticleSystem& ps, Camera* cam) {
@@ -576,14 +610,7 @@ struct Renderer::Impl {
   void DrawWorld(Camera* cam) {
     World2D* world = Engine::Get().GetSubsystem<World2D>();
     if (!world || !cam) return;
-    struct Item {
-      int layer, order;
-      float z;
-      int seq;
-      SpriteRenderer* sprite;
-      ParticleSystem* particles;
-    };
-    std::vector<Item> items;
+    items.clear();
     int seq = 0;
     for (SpriteRenderer* r : world->spriteRenderers())
       if (r->isActiveAndEnabled() && !r->destroyPendingFlag())
@@ -593,7 +620,7 @@ struct Renderer::Impl {
       if (p->isActiveAndEnabled() && !p->destroyPendingFlag() && p->particleCount() > 0)
         items.push_back({SortingLayerIndex(p->sortingLayerName), p->sortingOrder,
                          p->transform().position().z, seq++, nullptr, p});
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
       if (a.layer != b.layer) return a.layer < b.layer;
       if (a.order != b.order) return a.order < b.order;
       if (a.z != b.z) return a.z > b.z;
@@ -628,8 +655,9 @@ struct Renderer::Impl {
 
   void DrawCanvases() {
     Canvas::PlaceScreenSpaceCanvases();
-    std::vector<Canvas*> order = Canvas::live();
-    std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) {
+    std::vector<Canvas*>& order = canvasOrder;
+    order.assign(Canvas::live().begin(), Canvas::live().end());
+    std::sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) {
       if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
       return a->loadOrder() < b->loadOrder();
     });

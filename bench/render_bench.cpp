@@ -1,0 +1,84 @@
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/alloc_counter.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/render.h"
+
+namespace ht::bench {
+namespace {
+
+EngineConfig QuietHeadless() {
+  Log::SetPrintLevel(LogLevel::Error);
+  EngineConfig c;
+  c.headless = true;
+  return c;
+}
+
+// A canvas of `images` images (every fourth an SVG sprite, the rest solid, a few
+// filled radially) and 20 texts, spread over the screen.
+std::string CanvasScene(int images) {
+  std::string j = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+                      "children": [)";
+  for (int i = 0; i < images; ++i) {
+    std::string x = std::to_string(i % 20 * 90 - 860), y = std::to_string(i / 20 * 60 - 450);
+    j += R"({"name": "I)" + std::to_string(i) + R"(", "position": [)" + x + ", " + y +
+         R"(, 0], "rotation": )" + std::to_string(i % 7 * 5) +
+         R"(, "rect": {"size": [80, 50]}, "components": [{"type": "Image")";
+    if (i % 4 == 0) j += R"(, "sprite": "Art/UI/sparkle1")";
+    if (i % 9 == 0) j += R"(, "imageType": "Filled", "fillAmount": 0.6)";
+    j += "}]},";
+  }
+  for (int i = 0; i < 20; ++i)
+    j += R"({"name": "T)" + std::to_string(i) + R"(", "position": [0, )" +
+         std::to_string(i * 40 - 400) + R"(, 0], "rect": {"size": [600, 40]},
+          "components": [{"type": "Text", "text": "Label )" +
+         std::to_string(i) + R"(", "fontSize": 30}]},)";
+  j.pop_back();
+  return j + "]}]}";
+}
+
+// The renderer's own work for one frame of a 300-image, 20-text canvas: walking
+// the canvas, ordering, mapping, fills, texture lookups. The output is a small
+// software target so that SDL's pixel filling stays a minor part; reports the
+// renderer's heap allocations per frame (SDL's own buffers are not counted).
+void BM_Render_Canvas300ImagesAnd20Texts(benchmark::State& state) {
+  Engine engine(QuietHeadless());
+  engine.scenes().LoadSceneFromText(CanvasScene(300), "Bench", LoadSceneMode::Single);
+  engine.Step();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 192, 108, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
+  Renderer& r = *engine.GetSubsystem<Renderer>();
+  for (int i = 0; i < 3; ++i) r.Draw(target);  // rasters and text textures made once
+  uint64_t before = AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    r.Draw(target);
+    SDL_RenderFlush(target);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(frames);
+  state.counters["drawn"] = r.stats().drawn;
+  r.ReleaseTextures();
+  SDL_DestroyRenderer(target);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_Render_Canvas300ImagesAnd20Texts)->Unit(benchmark::kMicrosecond);
+
+// A headless screenshot frame: the engine's drag test scene drawn off-screen at
+// the reference size (SDL's software pixel work included).
+void BM_Render_ReferenceFrameOffScreen(benchmark::State& state) {
+  Engine engine(QuietHeadless());
+  engine.scenes().LoadSceneNow("EngineTestDrag");
+  engine.Step();
+  Renderer& r = *engine.GetSubsystem<Renderer>();
+  SDL_FreeSurface(r.RenderToSurface());
+  for (auto _ : state) SDL_FreeSurface(r.RenderToSurface());
+}
+BENCHMARK(BM_Render_ReferenceFrameOffScreen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ht::bench
