@@ -8,7 +8,9 @@ const char* UsageText() {
   return "usage: happyteeth [validate] [--headless] [--script FILE] [--screenshot FILE.png]\n"
          "                  [--seed N] [--step S] [--seconds S] [--prefs PATH] [--offline]\n"
          "                  [--services FILE] [--assets DIR] [--scene NAME]\n"
-         "                  [--fullscreen] [--window WxH]\n";
+         "                  [--fullscreen] [--window WxH]\n"
+         "Without --headless the game opens a window (F11 toggles full screen); headless,\n"
+         "--screenshot writes the last frame at 1920x1080. Scripts: docs/scenarios.md\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
