@@ -72,12 +72,19 @@ Affine2D RelativeFrame(const Affine2D& world, Vec2 origin, float cs, float sn) {
   return r;
 }
 
-Affine2D LocalOf(const Transform& t) {
-  // Most objects are not turned: no trigonometry for them.
-  if (t.localEulerAngles.z == 0)
-    return {t.localScale.x,   0, 0, t.localScale.y, t.localPosition.x, t.localPosition.y,
-            t.localPosition.z};
-  return t.LocalMatrix();
+// `parent` times the local matrix of `t`; most objects are not turned, and for
+// them no trigonometry is needed.
+Affine2D ChildMatrix(const Affine2D& p, const Transform& t) {
+  if (t.localEulerAngles.z != 0) return Affine2D::Compose(p, t.LocalMatrix());
+  float sx = t.localScale.x, sy = t.localScale.y;
+  Vec3 q = t.localPosition;
+  return {p.a * sx,
+          p.b * sx,
+          p.c * sy,
+          p.d * sy,
+          p.a * q.x + p.c * q.y + p.tx,
+          p.b * q.x + p.d * q.y + p.ty,
+          p.tz + q.z};
 }
 
 // World matrices for one pass over the bodies. Transforms cannot change during
@@ -86,21 +93,17 @@ class WorldMatrices {
  public:
   Affine2D Of(const GameObject* g) {
     const GameObject* p = g->parent();
-    Affine2D local = LocalOf(g->transform);
-    if (!p) return local;
-    if (p != parent_) {
+    if (p && p != parent_) {
       parent_ = p;
       parentWorld_ = Compute(p);
     }
-    return Affine2D::Compose(parentWorld_, local);
+    return ChildMatrix(p ? parentWorld_ : Affine2D{}, g->transform);
   }
 
  private:
   static Affine2D Compute(const GameObject* g) {
-    Affine2D m = LocalOf(g->transform);
-    for (const GameObject* p = g->parent(); p; p = p->parent())
-      m = Affine2D::Compose(LocalOf(p->transform), m);
-    return m;
+    const GameObject* p = g->parent();
+    return ChildMatrix(p ? Compute(p) : Affine2D{}, g->transform);
   }
   const GameObject* parent_ = nullptr;
   Affine2D parentWorld_;
@@ -271,11 +274,9 @@ std::string Decompose(std::vector<Vec2> p, std::vector<ColliderShape>& out) {
 
 struct PhysicsFixtures {
   std::vector<b2Fixture*> list;
-  Affine2D frame;  // collider object space to body space (world units) at the last build
-  bool built = false;
+  Affine2D frame;        // collider object space to body space (world units) at the last build
   bool pending = false;  // waiting to join at the next Physics phase
   int regIndex = -1;     // position in PhysicsWorld::colliders
-  GameObject* parentSeen = nullptr;
   std::string lastError;
 };
 
@@ -291,6 +292,7 @@ struct PhysicsBody {
   int index = -1;         // position in PhysicsWorld::bodies
   bool massDirty = false;
   bool inWoken = false;
+  bool replaced = true;  // placed anew since the last Sync: frames need a look
   bool badPlacementLogged = false;
   // Rigidbody2D values as applied.
   RigidbodyType2D type = RigidbodyType2D::Dynamic;
@@ -389,6 +391,7 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
 
   std::vector<ContactEvent> exitsScratch, entersScratch;
   std::vector<Id> componentScratch;
+  std::vector<Collider2D*> reparented;
   std::vector<PhysicsBody*> woken;  // rigid-body-less bodies awake until the next Collide
   std::vector<ColliderShape> shapeScratch;
   std::vector<uint64_t> keyScratch;
@@ -530,7 +533,7 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
     if (c->body_)
       for (b2Fixture* f : fx.list) c->body_->body->DestroyFixture(f);
     fx.list.clear();
-    fx.built = false;
+    c->built_ = false;
   }
 
   void DetachFromBody(Collider2D* c) {
@@ -623,8 +626,8 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   // bodies carry on; one that joins afresh starts with none.
   void Attach(Collider2D* c) {
     GameObject* g = c->gameObject();
-    PhysicsFixtures& fx = *c->fixtures_;
-    fx.parentSeen = g->parent();
+    c->parentSeen_ = g->parent();
+    c->reparented_ = false;
     Rigidbody2D* rb = NearestRigidbody(g);
     PhysicsBody* target = nullptr;
     if (rb) {
@@ -657,16 +660,11 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
         DestroyRigidbodyBody(rb);
       }
     }
+    // Re-parented colliders are found by Sync, which looks at every one anyway.
     if (reattachAll) {
       reattachAll = false;
       for (size_t i = 0; i < colliders.size(); ++i)
         if (!colliders[i]->fixtures_->pending) Attach(colliders[i]);
-    } else {
-      for (size_t i = 0; i < colliders.size(); ++i) {
-        Collider2D* c = colliders[i];
-        if (!c->fixtures_->pending && c->gameObject()->parent() != c->fixtures_->parentSeen)
-          Attach(c);
-      }
     }
     // Attach may mark colliders pending again (their rigid body left): loop by index.
     for (size_t i = 0; i < pending.size(); ++i) {
@@ -727,7 +725,7 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
     c->savedTrigger_ = c->isTrigger;
     c->savedOffset_ = c->offset;
     fx.frame = frame;
-    fx.built = true;
+    c->built_ = true;
     if (!error.empty()) {
       if (error != fx.lastError) Log::Error(Describe(*c) + ": " + error);
       fx.lastError = error;
@@ -837,39 +835,54 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   // values and frames rebuild shapes.
   void Sync() {
     WorldMatrices worlds;
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      PhysicsBody& b = *bodies[i];
-      Affine2D w = worlds.Of(b.anchor);
-      if (!SamePlacement(w, b.placed)) {
-        if (Finite(w)) {
-          b.placed = w;
-          SetAngle(b, std::atan2(w.b, w.a));
-          b.position = ToB2(Vec2{w.tx, w.ty});
-          b.body->SetTransform(b.position, b.angle);
-          Moved(b);
-          b.badPlacementLogged = false;
-        } else if (!b.badPlacementLogged) {
-          b.badPlacementLogged = true;
-          Log::Error("physics: \"" + b.anchor->Path() +
-                     "\" has a position, rotation or scale that is not a finite number; its "
-                     "body stays where it was");
-        }
-      }
-      if (b.rb) ApplyRigidbodyValues(b);
-      Vec2 origin{b.placed.tx, b.placed.ty};
-      for (size_t k = 0; k < b.colliders.size(); ++k) {
-        Collider2D* c = b.colliders[k];
-        GameObject* g = c->gameObject();
-        Affine2D cw = g == b.anchor ? b.placed : worlds.Of(g);
-        if (!Finite(cw)) continue;
-        Affine2D frame = RelativeFrame(cw, origin, b.cs, b.sn);
-        PhysicsFixtures& fx = *c->fixtures_;
-        if (!fx.built || !NearFrame(frame, fx.frame) || c->isTrigger != c->savedTrigger_ ||
-            !(c->offset == c->savedOffset_) || c->GeometryChanged())
-          Build(c, frame);
-      }
-      if (b.massDirty) ApplyMass(b);
+    reparented.clear();
+    for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i], worlds);
+    // A collider moved under another parent may belong to another rigid body now.
+    for (Collider2D* c : reparented) {
+      Attach(c);
+      if (c->body_) SyncBody(*c->body_, worlds);
     }
+    reparented.clear();
+  }
+
+  void SyncBody(PhysicsBody& b, WorldMatrices& worlds) {
+    Affine2D w = worlds.Of(b.anchor);
+    if (!SamePlacement(w, b.placed)) {
+      if (Finite(w)) {
+        b.placed = w;
+        SetAngle(b, std::atan2(w.b, w.a));
+        b.position = ToB2(Vec2{w.tx, w.ty});
+        b.body->SetTransform(b.position, b.angle);
+        Moved(b);
+        b.replaced = true;
+        b.badPlacementLogged = false;
+      } else if (!b.badPlacementLogged) {
+        b.badPlacementLogged = true;
+        Log::Error("physics: \"" + b.anchor->Path() +
+                   "\" has a position, rotation or scale that is not a finite number; its "
+                   "body stays where it was");
+      }
+    }
+    if (b.rb) ApplyRigidbodyValues(b);
+    Vec2 origin{b.placed.tx, b.placed.ty};
+    for (size_t k = 0; k < b.colliders.size(); ++k) {
+      Collider2D* c = b.colliders[k];
+      GameObject* g = c->gameObject();
+      if (g->parent() != c->parentSeen_ && !c->reparented_) {
+        c->reparented_ = true;
+        reparented.push_back(c);
+      }
+      bool design = !c->built_ || c->isTrigger != c->savedTrigger_ ||
+                    !(c->offset == c->savedOffset_) || c->GeometryChanged();
+      // The anchor's own collider keeps its frame while the body keeps its place.
+      if (g == b.anchor && !b.replaced && !design) continue;
+      Affine2D cw = g == b.anchor ? b.placed : worlds.Of(g);
+      if (!Finite(cw)) continue;
+      Affine2D frame = RelativeFrame(cw, origin, b.cs, b.sn);
+      if (design || !NearFrame(frame, c->fixtures_->frame)) Build(c, frame);
+    }
+    b.replaced = false;
+    if (b.massDirty) ApplyMass(b);
   }
 
   // Rigid-body-less colliders never move by simulation: their bodies are awake
@@ -928,6 +941,7 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
           moved = true;
         }
         if (moved) {
+          b.replaced = true;
           b.placed = t.WorldMatrix();
           b.position = p;
           SetAngle(b, angle);

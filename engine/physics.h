@@ -115,6 +115,11 @@ class Collider2D : public Component {
   PhysicsBody* body_ = nullptr;
   std::unique_ptr<PhysicsFixtures> fixtures_;
   uint32_t serial_ = 0;
+  // Read for every collider in every Physics phase: kept here, beside the design
+  // values, rather than behind fixtures_.
+  GameObject* parentSeen_ = nullptr;
+  bool built_ = false;       // shapes built since the collider joined its body
+  bool reparented_ = false;  // waiting for the running sync to re-attach it
   bool savedTrigger_ = false;
   Vec2 savedOffset_{};
 };
