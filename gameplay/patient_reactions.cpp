@@ -1,7 +1,12 @@
 #include "gameplay/patient_reactions.h"
 
+#include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/log.h"
+#include "engine/random.h"
 #include "engine/reflect.h"
+#include "engine/tween.h"
+#include "foundation/sound_controller.h"
 
 namespace ht {
 
@@ -17,6 +22,61 @@ HT_REGISTER(SetExpression) {
   t.op("Simple", &SetExpression::Simple);
   t.op("PainExtreme", &SetExpression::PainExtreme);
 }
+
+HT_REGISTER(CharacterExpressionAnim) {
+  t.field("spriteLocation", &CharacterExpressionAnim::spriteLocation);
+  t.field("imgOfExpression", &CharacterExpressionAnim::imgOfExpression);
+  t.field("spriteOfExpression", &CharacterExpressionAnim::spriteOfExpression);
+  t.routine("AnimationE", &CharacterExpressionAnim::AnimationE);
+}
+
+HT_REGISTER(EyeBlinkCanvas) {
+  t.field("imgOfEyeBlink", &EyeBlinkCanvas::imgOfEyeBlink);
+  t.field("ran", &EyeBlinkCanvas::ran);
+  t.field("isFirstTimeRunningScript", &EyeBlinkCanvas::isFirstTimeRunningScript);
+  t.routine("EyeBlinkAnimE", &EyeBlinkCanvas::EyeBlinkAnimE);
+}
+
+HT_REGISTER(SpriteRendererEyeBlink) {
+  t.field("eyeFullOpenLocation", &SpriteRendererEyeBlink::eyeFullOpenLocation);
+  t.field("eyeHalfOpenLocation", &SpriteRendererEyeBlink::eyeHalfOpenLocation);
+  t.field("eyeFullClosLocation", &SpriteRendererEyeBlink::eyeFullClosLocation);
+  t.field("srOfThis", &SpriteRendererEyeBlink::srOfThis);
+  t.field("spriteEyeFullOpen", &SpriteRendererEyeBlink::spriteEyeFullOpen);
+  t.field("spriteEyeHalfClose", &SpriteRendererEyeBlink::spriteEyeHalfClose);
+  t.field("spriteEyeFullClosed", &SpriteRendererEyeBlink::spriteEyeFullClosed);
+  t.field("ran", &SpriteRendererEyeBlink::ran);
+  t.field("animExecution", &SpriteRendererEyeBlink::animExecution);
+  t.routine("EyeBlinkE", &SpriteRendererEyeBlink::EyeBlinkE);
+}
+
+HT_REGISTER(HeartbeatAnimation) {
+  t.field("imgOfHeartbeat", &HeartbeatAnimation::imgOfHeartbeat);
+  t.field("spriteOfHeartbeat1", &HeartbeatAnimation::spriteOfHeartbeat1);
+  t.field("spriteOfHeartbeat2", &HeartbeatAnimation::spriteOfHeartbeat2);
+}
+
+HT_REGISTER(MachineOfThermometer) {
+  t.field("_soundController", &MachineOfThermometer::_soundController);
+  t.field("_setExpression", &MachineOfThermometer::_setExpression);
+  t.field("txtValue", &MachineOfThermometer::txtValue);
+  t.field("txtValueThermometer", &MachineOfThermometer::txtValueThermometer);
+  t.field("value", &MachineOfThermometer::value);
+  t.field("random", &MachineOfThermometer::random);
+  t.routine("TemperatureValueE", &MachineOfThermometer::TemperatureValueE);
+}
+
+namespace {
+// A behaviour that needs an image on its own object says so by name.
+Image* OwnImage(Behaviour& b, const char* type) {
+  Image* img = b.gameObject()->GetComponent<Image>();
+  if (!img)
+    Log::Error(std::string(type) + " on '" + b.gameObject()->Path() + "': no Image on its object");
+  return img;
+}
+}  // namespace
+
+// ---- SetExpression
 
 void SetExpression::Show(const Ref<GameObject>& face) {
   for (const Ref<GameObject>* f : {&happyGO, &normalGO, &painGO, &simpleGO, &painExtreme})
@@ -48,6 +108,170 @@ void SetExpression::Update() {
   if (Input::GetKeyDown(Key::W)) Normal();
   if (Input::GetKeyDown(Key::E)) Pain();
   if (Input::GetKeyDown(Key::R)) Simple();
+}
+
+// ---- CharacterExpressionAnim
+
+void CharacterExpressionAnim::OnEnable() {
+  imgOfExpression = OwnImage(*this, "CharacterExpressionAnim");
+  StartCoroutine(AnimationE(), "AnimationE");
+}
+
+// Disabling only the behaviour leaves its object's routines running; one
+// animation per face is all there may be when it is enabled again.
+void CharacterExpressionAnim::OnDisable() {
+  StopCoroutine("AnimationE");
+}
+
+void CharacterExpressionAnim::ShowFrame(int n) {
+  // Loaded on every show: the resource store keeps the sprites, not this face.
+  spriteOfExpression = Resources::LoadSprite(spriteLocation + std::to_string(n));
+  if (Image* img = imgOfExpression.get()) img->sprite = spriteOfExpression;
+}
+
+Routine CharacterExpressionAnim::AnimationE() {
+  for (;;) {
+    for (int n = 1; n <= kFrames; ++n) {
+      ShowFrame(n);
+      co_await WaitForSeconds(0.05f);
+    }
+    co_await WaitForSeconds(1);
+    for (int n = kFrames; n >= 1; --n) {
+      ShowFrame(n);
+      co_await WaitForSeconds(0.05f);
+    }
+    co_await WaitForSeconds(2);
+  }
+}
+
+// ---- EyeBlinkCanvas
+
+void EyeBlinkCanvas::Start() {
+  imgOfEyeBlink = OwnImage(*this, "EyeBlinkCanvas");
+  StartCoroutine(EyeBlinkAnimE(), "EyeBlinkAnimE");
+  isFirstTimeRunningScript = false;
+}
+
+// The first enabling comes before Start, which starts the one routine itself.
+void EyeBlinkCanvas::OnEnable() {
+  if (!isFirstTimeRunningScript) StartCoroutine(EyeBlinkAnimE(), "EyeBlinkAnimE");
+}
+
+void EyeBlinkCanvas::OnDisable() {
+  StopCoroutine("EyeBlinkAnimE");
+}
+
+Routine EyeBlinkCanvas::EyeBlinkAnimE() {
+  for (;;) {
+    ran = Random::Range(1, 3);
+    if (Image* img = imgOfEyeBlink.get()) img->SetEnabled(true);
+    co_await WaitForSeconds(0.1f);
+    if (Image* img = imgOfEyeBlink.get()) img->SetEnabled(false);
+    co_await WaitForSeconds(0.1f);
+    co_await WaitForSeconds(float(ran));
+  }
+}
+
+// ---- SpriteRendererEyeBlink
+
+void SpriteRendererEyeBlink::Start() {
+  srOfThis = gameObject()->GetComponent<SpriteRenderer>();
+  if (!srOfThis)
+    Log::Error("SpriteRendererEyeBlink on '" + gameObject()->Path() +
+               "': no SpriteRenderer on its object");
+  spriteEyeFullOpen = Resources::LoadSprite(eyeFullOpenLocation);
+  spriteEyeHalfClose = Resources::LoadSprite(eyeHalfOpenLocation);
+  spriteEyeFullClosed = Resources::LoadSprite(eyeFullClosLocation);
+  StartCoroutine(EyeBlinkE(), "EyeBlinkE");
+}
+
+void SpriteRendererEyeBlink::Show(const Sprite& s) {
+  if (SpriteRenderer* sr = srOfThis.get()) sr->sprite = s;
+}
+
+Routine SpriteRendererEyeBlink::EyeBlinkE() {
+  co_await WaitForSeconds(2);
+  for (;;) {
+    ran = Random::Range(1, 4);
+    animExecution = Random::Range(1, 3);
+    Show(spriteEyeFullOpen);
+    co_await WaitForSeconds(0.1f);
+    for (int blinks = 0;;) {
+      Show(spriteEyeHalfClose);
+      co_await WaitForSeconds(0.05f);
+      Show(spriteEyeFullClosed);
+      co_await WaitForSeconds(0.1f);
+      Show(spriteEyeHalfClose);
+      co_await WaitForSeconds(0.05f);
+      Show(spriteEyeFullOpen);
+      co_await WaitForSeconds(0.1f);
+      ++blinks;
+      Show(spriteEyeFullOpen);
+      if (blinks >= animExecution) break;
+      co_await WaitForSeconds(0.1f);
+    }
+    co_await WaitForSeconds(float(ran));
+  }
+}
+
+// ---- HeartbeatAnimation
+
+void HeartbeatAnimation::Start() {
+  imgOfHeartbeat = OwnImage(*this, "HeartbeatAnimation");
+  spriteOfHeartbeat1 = Resources::LoadSprite("Common/heart-machine-4");
+  spriteOfHeartbeat2 = Resources::LoadSprite("Common/heart-machine-5");
+  StartCoroutine(BeatE(), "BeatE");
+}
+
+Routine HeartbeatAnimation::BeatE() {
+  co_await WaitForSeconds(0.1f);
+  for (;;) {
+    if (Image* img = imgOfHeartbeat.get()) img->sprite = spriteOfHeartbeat1;
+    co_await WaitForSeconds(0.2f);
+    if (Image* img = imgOfHeartbeat.get()) img->sprite = spriteOfHeartbeat2;
+    co_await WaitForSeconds(0.2f);
+  }
+}
+
+// ---- MachineOfThermometer
+
+void MachineOfThermometer::Start() {
+  random = Random::Range(98, 104);
+  StartCoroutine(TemperatureValueE(), "TemperatureValueE");
+  _soundController = Engine::Get().FindObjectOfType<SoundController>();
+  if (SoundController* s = _soundController.get()) {
+    if (SoundController::EffectsOn() && s->playthermometerSound) s->playthermometerSound->Play();
+  } else {
+    Log::Error("MachineOfThermometer on '" + gameObject()->Path() +
+               "': no SoundController in the game");
+  }
+  _setExpression = Engine::Get().FindObjectOfType<SetExpression>();
+}
+
+Routine MachineOfThermometer::TemperatureValueE() {
+  while (value < random) {
+    value += 1;
+    co_await WaitForSeconds(0.1f);
+    const std::string reading = std::to_string(value);
+    if (Text* t = txtValue.get()) t->SetText(reading);
+    if (Text* t = txtValueThermometer.get()) t->SetText(reading);
+  }
+  Tween::ScaleTo(gameObject(),
+                 {{"scale", Vec3{1.2f, 1.2f, 1.2f}}, {"time", 0.15f}, {"islocal", true}});
+  co_await WaitForSeconds(0.15f);
+  Tween::ScaleTo(gameObject(), {{"scale", Vec3{1, 1, 1}}, {"time", 0.15f}, {"islocal", true}});
+  if (SoundController* s = _soundController.get())
+    if (s->playthermometerSound) s->playthermometerSound->Stop();
+  SetExpression* face = _setExpression.get();
+  if (!face) {
+    Log::Error("MachineOfThermometer on '" + gameObject()->Path() +
+               "': no SetExpression in the scene");
+    co_return;
+  }
+  if (value < 100)
+    face->Happy();
+  else
+    face->Pain();
 }
 
 }  // namespace ht

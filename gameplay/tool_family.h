@@ -375,15 +375,10 @@ class ToolFamily {
   Ref<TweenScale> _tweenScaleOfTool;     \
   bool isBegin = false
 
-// The five pointer handlers, the pulse switch, set-up, contact and final return
-// as the family does them. A tool whose handling differs writes its own.
-#define HT_TOOL_FAMILY_HANDLERS(Type)                 \
+// The drag start, drag, pulse switch, set-up and contact as the family does them.
+#define HT_TOOL_FAMILY_CORE(Type)                     \
   static const ToolRow& Row();                        \
   ToolFamily<Type> family_{*this, Row()};             \
-  void ObjectPointerDown() {}                         \
-  void ObjectPointerUp() {                            \
-    family_.Release();                                \
-  }                                                   \
   void ObjectBeginDrag() {                            \
     family_.BeginDrag();                              \
   }                                                   \
@@ -399,9 +394,18 @@ class ToolFamily {
   }                                                   \
   void OnTriggerEnter2D(Collider2D& other) override { \
     family_.Contact(other);                           \
-  }                                                   \
-  Routine MoveBackE() {                               \
-    return family_.MoveBackE();                       \
+  }
+
+// The five pointer handlers, the pulse switch, set-up, contact and final return
+// as the family does them. A tool whose handling differs writes its own.
+#define HT_TOOL_FAMILY_HANDLERS(Type) \
+  HT_TOOL_FAMILY_CORE(Type)           \
+  void ObjectPointerDown() {}         \
+  void ObjectPointerUp() {            \
+    family_.Release();                \
+  }                                   \
+  Routine MoveBackE() {               \
+    return family_.MoveBackE();       \
   }
 
 namespace ht {

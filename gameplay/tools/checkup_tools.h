@@ -1,5 +1,7 @@
 // The four check-up tools, used in turn: oxygen mask, thermometer, heart monitor
-// and blood-pressure pump.
+// and blood-pressure pump. Each shows a measuring device beside the patient while
+// it works and changes the patient's face. Beyond the family's drag and contact,
+// each writes its own pointer handlers and its final routine, which carries its work.
 #pragma once
 #include "gameplay/gameplay_common_manager.h"
 #include "gameplay/patient_reactions.h"
@@ -15,13 +17,17 @@ class OxygenMaskTool : public Behaviour {
   Ref<GameObject> oxygenParticle;
   Ref<GameObject> hint1;
 
-  HT_TOOL_FAMILY_HANDLERS(OxygenMaskTool);
+  HT_TOOL_FAMILY_CORE(OxygenMaskTool)
+  Routine MoveBackE();
+  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
+  void ObjectPointerDown() {}
+  void ObjectPointerUp() { family_.Release(); }
   // The mask waits for the patient's face to be known.
   bool ExtraGate() const { return bool(_setExpression); }
   void ShowHints() { SetHints({&hint1}, true); }
   void HideHints() { SetHints({&hint1}, false); }
+  void OnContact(GameObject& target);
   void StartWork(GameObject& target);
-  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
 };
 
 class TemperatureTool : public Behaviour {
@@ -33,15 +39,21 @@ class TemperatureTool : public Behaviour {
   Ref<GameObject> temperatureValue;
   Ref<GameObject> hint2;
 
-  HT_TOOL_FAMILY_HANDLERS(TemperatureTool);
+  HT_TOOL_FAMILY_CORE(TemperatureTool)
+  Routine MoveBackE();
+  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
+  void ObjectPointerDown() {}
+  void ObjectPointerUp() { family_.Release(); }
   void ShowHints() { SetHints({&hint2}, true); }
   void HideHints() { SetHints({&hint2}, false); }
+  void OnContact(GameObject& target);
   void StartWork(GameObject& target);
-  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
 };
 
 class HeartTool : public Behaviour {
  public:
+  static constexpr int kBeats = 20;
+
   HT_TOOL_FAMILY_FIELDS;
   Sprite spriteOfMovableTool2;
   Ref<GameplayCommonManager> _gameplayCommonManager;
@@ -49,15 +61,22 @@ class HeartTool : public Behaviour {
   Ref<GameObject> heartMachine;
   Ref<GameObject> hint3;
 
-  HT_TOOL_FAMILY_HANDLERS(HeartTool);
+  HT_TOOL_FAMILY_CORE(HeartTool)
+  Routine MoveBackE();
+  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
+  void ObjectPointerDown() {}
+  void ObjectPointerUp() { family_.Release(); }
   void ShowHints() { SetHints({&hint3}, true); }
   void HideHints() { SetHints({&hint3}, false); }
+  void OnContact(GameObject& target);
   void StartWork(GameObject& target);
-  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
 };
 
 class StethoTool : public Behaviour {
  public:
+  // Presses that move the needle; the one after them finishes the check.
+  static constexpr int kPresses = 10;
+
   HT_TOOL_FAMILY_FIELDS;
   Sprite spriteOfMovableTool2;
   Ref<GameplayCommonManager> _gameplayCommonManager;
@@ -70,11 +89,23 @@ class StethoTool : public Behaviour {
   bool toolProcessed = false;
   int32_t rotationValue = -183;
 
-  HT_TOOL_FAMILY_HANDLERS(StethoTool);
+  HT_TOOL_FAMILY_CORE(StethoTool)
+  Routine MoveBackE();
+  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
+  // On the arm, each press pumps once; before that a release is the family's.
+  void ObjectPointerDown();
+  void ObjectPointerUp();
+  Routine PopE();
   void ShowHints() { SetHints({&hint4}, true); }
   void HideHints() { SetHints({&hint4}, false); }
+  void OnContact(GameObject& target);
   void StartWork(GameObject& target);
-  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
+
+ private:
+  bool Attached() const { return !canMove && isCollided && !toolProcessed; }
+  // The finger went down on the pump while it sat on the arm; the release that
+  // ends the drag bringing it there is not a pump.
+  bool pumping_ = false;
 };
 
 }  // namespace ht
