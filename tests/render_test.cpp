@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -36,9 +37,19 @@ bool Near(Rgb a, Rgb b, int tolerance = 6) {
 constexpr Rgb kBackground{0xDF, 0xF4, 0xFF};  // the camera's background in the scenes below
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0};
 
-void WriteFile(const fs::path& p, const std::string& text) {
+// Test processes run side by side and each writes the fixtures: a file is
+// written under a name of this process's own and renamed into place, so that no
+// reader ever sees it half written.
+fs::path PrivateName(const fs::path& p) {
   fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
+  fs::path tmp = p;
+  tmp += ".tmp" + std::to_string(::getpid());
+  return tmp;
+}
+void WriteFile(const fs::path& p, const std::string& text) {
+  fs::path tmp = PrivateName(p);
+  std::ofstream(tmp, std::ios::binary) << text;
+  fs::rename(tmp, p);
 }
 
 // A small asset root of its own: plain shapes whose pixels are easy to predict.
@@ -57,8 +68,10 @@ std::string TestAssets() {
                                           "fill=\"#0000FF\"/>"));
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
-    IMG_SavePNG(s, (dir / "Test/green.png").c_str());
+    fs::path tmp = PrivateName(dir / "Test/green.png");
+    IMG_SavePNG(s, tmp.c_str());
     SDL_FreeSurface(s);
+    fs::rename(tmp, dir / "Test/green.png");
     // A PNG whose header is sound but whose pixels are cut off.
     std::ifstream in(dir / "Test/green.png", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
