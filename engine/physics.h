@@ -11,7 +11,17 @@
 // contacts where one side is dynamic, so two rigid-body-less triggers, such as a
 // dragged tool and its target, still touch), a solid collider a static body (a wall
 // or a floor). Scale, shear and UI rectangles are baked into the shapes, which are
-// rebuilt when a design value or the scale changes.
+// rebuilt when a design value or the scale changes. UI objects take part like any
+// other: canvas units are world units, so a collider on an image in a canvas sits
+// where the image is drawn (a camera-space canvas's placement and scale included).
+// A collider moved under another parent joins the body it then belongs to in the
+// next phase, its contacts carrying on.
+//
+// Shapes. Box2D keeps polygons and edges 0.01 m (1 world unit) thick on every side,
+// so two boxes closer than about 2 units already touch; circles are exact. Design
+// values that cannot make a shape (a radius of 0, a box without a size off a UI
+// rectangle, a self-crossing polygon) are logged once, naming the object and the
+// field, and the collider has no shape until they change.
 //
 // The Physics phase (see engine/engine.h), in this order:
 //   1. colliders and rigid bodies enabled since the last phase join the world
@@ -41,18 +51,25 @@
 // enabled components on active objects are called, each checked just before its
 // call, so callbacks may disable colliders, deactivate or destroy objects (also
 // immediately). Exits caused by a callback are delivered in the same phase, after
-// the contacts already queued; an enter whose other collider no longer exists is
-// dropped (its exit follows).
+// the contacts already queued. An enter whose collider or other collider no longer
+// exists is dropped for the side not yet called, and so is that side's exit: no
+// side is sent the exit of an enter it was never sent.
 //
-// End of contact. Disabling a collider or its rigid body, setting `simulated` to
-// false, deactivating or destroying the object ends its contacts at once; the exit
-// callbacks are delivered in the next Physics phase (or the current one when caused
-// by a callback) to both sides, to whichever is still enabled and active then. When
-// the other collider has been destroyed by then, `other` is a detached stand-in that
-// carries the destroyed object's name and tag; it is in no scene and must not be
-// kept. Components that are destroyed are never called.
+// End of contact. Disabling a collider or its rigid body, deactivating or destroying
+// the object ends its contacts at once (IsTouching is false from then on); setting
+// `simulated` to false ends them at the start of the next phase. The exit callbacks
+// are delivered in the next Physics phase (or the current one when caused by a
+// callback) to both sides, to whichever is still enabled and active then: the
+// behaviours beside a disabled collider hear of it too. When the other collider has
+// been destroyed by then, `other` is a detached stand-in that carries the destroyed
+// object's name and tag; it is in no scene and must not be kept. Components that are
+// destroyed are never called.
 //
-// A collider or rigid body enabled during a frame joins at the next Physics phase.
+// A collider or rigid body enabled during a frame joins at the next Physics phase,
+// with a new place in the join order. The colliders of a rigid body that is disabled
+// or stops being simulated leave with it, and join again on the body they then
+// belong to (their own, or an outer rigid body's); contacts that still overlap begin
+// anew.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -235,7 +252,9 @@ class Physics2D final : public Subsystem {
   std::vector<Collider2D*> OverlapPoint(Vec2 worldPoint);
   // Whether the two colliders touch now (trigger overlap or collision).
   bool IsTouching(const Collider2D& a, const Collider2D& b) const;
-  // Pushes moved transforms into their bodies now (the Physics phase does it too).
+  // Pushes moved transforms and changed design values into the world now (the
+  // Physics phase does it too) and brings IsTouching up to date; callbacks still
+  // wait for the Physics phase.
   void SyncTransforms();
 
   // Bodies in the world (the collider-only bodies included).

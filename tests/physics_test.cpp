@@ -371,5 +371,55 @@ TEST_F(PhysicsTest, FallingBodyHitsTheFloorOnceAndRestsOnIt) {
   EXPECT_EQ(physics().bodyCount(), 1);
 }
 
+TEST_F(PhysicsTest, RigidBodyCarriesChildCollidersAndSwitchingItOffEndsTheirContacts) {
+  Load(R"({"objects": [
+    {"name": "Target", "tag": "Goal", "components": [{"type": "BoxCollider2D", "size": [100, 100],
+      "isTrigger": true}, {"type": "ContactProbe", "label": "target"}]},
+    {"name": "Cart", "position": [-300, 0, 0],
+     "components": [{"type": "Rigidbody2D", "bodyType": "Kinematic", "velocity": [600, 0]}],
+     "children": [{"name": "Hook", "position": [0, 0, 0], "components": [
+       {"type": "BoxCollider2D", "size": [50, 50], "isTrigger": true},
+       {"type": "ContactProbe", "label": "hook"}]}]}
+  ]})");
+  auto* rb = Get<Rigidbody2D>("Cart");
+  auto* hook = Get<BoxCollider2D>("Cart/Hook");
+  Seconds(0.5);  // moved by its velocity: 300 units, onto the target
+  EXPECT_NEAR(Find("Cart")->transform.position().x, 0.0f, 11.0f);
+  EXPECT_EQ(hook->attachedRigidbody(), rb);
+  EXPECT_EQ(Take(), "target.enter:Hook# hook.enter:Target#Goal");
+  rb->velocity = {0, 0};
+  Frames(1);
+
+  rb->simulated = false;  // applied at the next phase: the contact ends there
+  Frames(1);
+  EXPECT_EQ(Take(), "target.exit:Hook# hook.exit:Target#Goal");
+  EXPECT_FALSE(hook->inWorld());
+  rb->simulated = true;
+  Frames(1);
+  EXPECT_EQ(Take(), "target.enter:Hook# hook.enter:Target#Goal");
+
+  // Without its rigid body the collider leaves, and joins again on a body of its
+  // own in the next phase: the exit comes first, then a new enter.
+  rb->SetEnabled(false);
+  Frames(1);
+  EXPECT_EQ(Take(),
+            "target.exit:Hook# hook.exit:Target#Goal target.enter:Hook# hook.enter:Target#Goal");
+  EXPECT_EQ(hook->attachedRigidbody(), nullptr);
+  EXPECT_TRUE(hook->inWorld());
+}
+
+TEST_F(PhysicsTest, AnObjectAndItsDescendantsNeverTouch) {
+  Load(R"({"objects": [
+    {"name": "Tool", "components": [{"type": "BoxCollider2D", "size": [100, 100], "isTrigger": true},
+                                     {"type": "ContactProbe", "label": "tool"}],
+     "children": [{"name": "Tip", "components": [{"type": "CircleCollider2D", "radius": 20,
+       "isTrigger": true}, {"type": "ContactProbe", "label": "tip"}]}]},
+    {"name": "Other", "position": [30, 0, 0], "components": [
+      {"type": "CircleCollider2D", "radius": 20, "isTrigger": true}]}
+  ]})");
+  Frames(2);
+  EXPECT_EQ(Take(), "tool.enter:Other# tip.enter:Other#");
+}
+
 }  // namespace
 }  // namespace ht::test
