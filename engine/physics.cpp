@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory_resource>
 #include <unordered_map>
 
 #include "engine/log.h"
@@ -378,7 +379,9 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   uint32_t nextSerial = 1;
   uint64_t nextEpisode = 1;
 
-  std::unordered_map<uint64_t, Pair> pairs;
+  // Pairs come and go with every contact: their nodes are recycled, not freed.
+  std::pmr::unsynchronized_pool_resource pairPool;
+  std::pmr::unordered_map<uint64_t, Pair> pairs{&pairPool};
   std::vector<uint64_t> dirty;
 
   std::vector<ContactEvent> outside;  // exits caused between phases
