@@ -116,8 +116,10 @@ def base_mouth(scene):
         mouth.append(obj(name, pos, size, [image(e["sprite"])]))
     water = entry("mouth", "water")
     pos, size = at(water["x"], water["y"], water["w"], water["h"])
+    # Water stands in the mouth only in the levels that drain it.
     mouth.append(obj("MouthWater", pos, size, [image("Art/Mouth/water"), box_trigger()],
-                     tag="MouthWaterCollider"))
+                     tag="MouthWaterCollider", active=False))
+    condition(scene, "WaterMouth", enabled=[MOUTH + "/MouthWater"])
     lips = entry("mouth", "lips")
     pos, size = at(lips["x"], lips["y"], lips["w"], lips["h"])
     mouth.append(obj("lips", pos, size, [image("Art/Mouth/lips")]))
