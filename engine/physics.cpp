@@ -482,6 +482,7 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   void Unregister(Rigidbody2D* rb) {
     if (rb->body_) DestroyRigidbodyBody(rb);
     std::erase(rigidbodies, rb);
+    reattachAll = true;  // colliders that waited for it belong elsewhere now
   }
 
   // Ends the collider's contacts now and takes it out of the world; it stays
