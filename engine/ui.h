@@ -30,6 +30,7 @@
 #include "engine/event_system.h"
 #include "engine/reflect.h"
 #include "engine/resources.h"
+#include "engine/sprite_renderer.h"
 
 namespace ht {
 
@@ -149,7 +150,8 @@ class Graphic : public Component {
   bool fading_ = false;
 };
 
-class Image : public Graphic {
+// An animator on the same object shows its frames here.
+class Image : public Graphic, public SpriteTarget {
  public:
   Sprite sprite;
   ImageType type = ImageType::Simple;
@@ -161,6 +163,7 @@ class Image : public Graphic {
 
   // The rectangle's size becomes the sprite's native size (nothing without a sprite).
   void SetNativeSize();
+  void SetAnimatedSprite(const Sprite& s) override { sprite = s; }
   // Checks fillOrigin against fillMethod (logged, clamped).
   void Awake() override;
 };

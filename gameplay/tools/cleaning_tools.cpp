@@ -1,13 +1,40 @@
 #include "gameplay/tools/cleaning_tools.h"
 
+#include <algorithm>
+#include <string>
+
 namespace ht {
+
+namespace {
+constexpr const char* kStainTag = "TeethYellownessCollider";
+constexpr const char* kBrushTag = "TeethBrush";
+// The brushing sound goes on over lifts shorter than this.
+constexpr float kBrushSoundGrace = 1.0f;
+constexpr float kToothpasteTime = 4.0f;
+
+bool HasTag(const Collider2D& c, std::string_view tag) {
+  return c.gameObject() && c.gameObject()->tag == tag;
+}
+
+TweenArgs Local(const char* key, Vec3 v, float time, std::string_view ease = {}) {
+  TweenArgs a{{key, v}, {"time", time}, {"islocal", true}};
+  if (!ease.empty()) a.Set("easetype", ease);
+  return a;
+}
+
+void SetActive(const Ref<GameObject>& g, bool on) {
+  if (GameObject* o = g.get()) o->SetActive(on);
+}
+}  // namespace
+
+// ---- toothbrush ------------------------------------------------------------------
 
 const ToolRow& TeethBrushTool::Row() {
   static const ToolRow row = [] {
     ToolRow r;
     r.gate = ToolGate::SelectedTool;
     r.gateValue = int(ToolsName::TeethBrush) + 1;
-    r.targetTag = "TeethYellownessCollider";
+    r.targetTag = kStainTag;
     r.movableSprite = "Gameplay/ToolsMove/3";
     r.traySprite = "Gameplay/Tray/3-1";
     r.workingSprite = "Gameplay/ToolsMove/3-1";
@@ -17,6 +44,135 @@ const ToolRow& TeethBrushTool::Row() {
   }();
   return row;
 }
+
+void TeethBrushTool::ObjectPointerDown() {
+  if (!isFirst || !_gameplayMainManager ||
+      _gameplayMainManager->currentSelectedTool != Row().gateValue)
+    return;
+  _gameplayMainManager->toolSelected = true;
+  if (GameObject* panel = toothPastePanel.get())
+    panel->SetActive(true);
+  else
+    Log::Error("TeethBrushTool on " + gameObject()->Path() + ": toothPastePanel is not set");
+  if (SoundController* s = _soundController.get()) {
+    s->PlayButtonTapSound();
+    s->PlayPopupWooshSound();
+  }
+  _gameplayMainManager->DisableGreenOxygen();
+  family_.SetPulse(false);
+  Invoke("SetToothpaste", kToothpasteTime);
+}
+
+void TeethBrushTool::SetToothpaste() {
+  isFirst = false;
+  if (imgOfTool) imgOfTool->sprite = spriteOfStationaryTool;
+}
+
+void TeethBrushTool::OneTeethProcess() {
+  StartCoroutine(OneTeethProcessE(), "OneTeethProcessE");
+}
+
+void TeethBrushTool::OnTriggerEnter2D(Collider2D& other) {
+  if (!HasTag(other, kStainTag)) return;
+  gameObject()->SetParent(moveableParent.get(), true);
+  isCollidedWithTeeth = true;
+  if (imgOfTool) imgOfTool->sprite = spriteOfMovableTool2;
+  if (SoundController* s = _soundController.get())
+    if (!s->_teethBrush || !s->_teethBrush->isPlaying()) s->PlayTeethBrushSound();
+}
+
+void TeethBrushTool::OnTriggerExit2D(Collider2D& other) {
+  if (!HasTag(other, kStainTag)) return;
+  isCollidedWithTeeth = false;
+  // Counted from the latest lift: an earlier lift's wait must not cut the sound
+  // while the brush has been back on a stain since.
+  StopCoroutine("ParticleDisableE");
+  StartCoroutine(ParticleDisableE(), "ParticleDisableE");
+}
+
+Routine TeethBrushTool::ParticleDisableE() {
+  co_await WaitForSeconds(kBrushSoundGrace);
+  if (!isCollidedWithTeeth && _soundController) _soundController->StopTeethBrushSound();
+}
+
+Routine TeethBrushTool::OneTeethProcessE() {
+  family_.SetCollider(false);
+  co_await WaitForSeconds(1);
+  family_.SetCollider(true);
+  canMove = true;
+  processedTeethCount += 1;
+  Log::Info("processed " + std::to_string(processedTeethCount));
+  if (processedTeethCount > 3) StartCoroutine(MoveBackE(), "MoveBackE");
+}
+
+Routine TeethBrushTool::MoveBackE() {
+  canMove = false;
+  // The hands over the stains would otherwise stay up: the finger may still be
+  // down, so no release hides them.
+  HideHints();
+  Tween::RotateTo(gameObject(), Local("rotation", {0, 0, 0}, 0.5f));
+  family_.GoHome();
+  if (imgOfTool) imgOfTool->sprite = spriteOfStationaryTool;
+  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  if (imgOfTool) imgOfTool->SetNativeSize();
+  family_.SetCollider(false);
+  co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
+  if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
+  family_.SetPulse(false);
+  if (SoundController* s = _soundController.get()) s->StopTeethBrushSound();
+  family_.CallNextTool();
+}
+
+// ---- stains ----------------------------------------------------------------------
+
+void TeethYellowness::Start() {
+  imgOfGO = gameObject()->GetComponent<Image>();
+  _soundController = SoundController::Instance();
+  if (GameObject* brush = teethBrushToolGO.get())
+    _teethBrushTool = brush->GetComponent<TeethBrushTool>();
+  if (!_teethBrushTool)
+    Log::Error("TeethYellowness on " + gameObject()->Path() +
+               ": teethBrushToolGO is not an object with a TeethBrushTool");
+}
+
+void TeethYellowness::OnTriggerEnter2D(Collider2D& other) {
+  if (!HasTag(other, kBrushTag)) return;
+  if (collisionCount > kStrokeCap) return;
+  collisionCount += 1;
+  // Never below zero: strokes after the stain has gone must not bring it back.
+  imgAlpha = std::max(0.0f, imgAlpha - kFadePerStroke);
+  if (imgOfGO) imgOfGO->color = {1, 1, 1, imgAlpha};
+  SetActive(bubbleParticle, true);
+  if (collisionCount >= kStrokesToClean && !isFinished) {
+    isFinished = true;
+    Log::Info(std::to_string(collisionCount));
+    collisionCount += 1;
+    StartCoroutine(TeethCleanE(), "TeethCleanE");
+  }
+}
+
+void TeethYellowness::OnTriggerExit2D(Collider2D& other) {
+  if (!HasTag(other, kBrushTag)) return;
+  StartCoroutine(DisableBubbleE(), "DisableBubbleE");
+}
+
+Routine TeethYellowness::TeethCleanE() {
+  imgAlpha = 0;
+  if (imgOfGO) imgOfGO->color = {1, 1, 1, 0};
+  co_await WaitForSeconds(0.5f);
+  if (TeethBrushTool* brush = _teethBrushTool.get()) brush->OneTeethProcess();
+  SetActive(finishParticle, true);
+  co_await WaitForSeconds(2);
+  SetActive(finishParticle, false);
+  Destroy(gameObject());
+}
+
+Routine TeethYellowness::DisableBubbleE() {
+  co_await WaitForSeconds(2);
+  SetActive(bubbleParticle, false);
+}
+
+// ---- spray -----------------------------------------------------------------------
 
 const ToolRow& SprayTool::Row() {
   static const ToolRow row = [] {
@@ -37,6 +193,42 @@ const ToolRow& SprayTool::Row() {
   }();
   return row;
 }
+
+void SprayTool::StartWork(GameObject& target) {
+  otherGO = &target;
+  family_.SetCollider(false);
+  StartCoroutine(MoveBackE(), "MoveBackE");
+}
+
+Routine SprayTool::MoveBackE() {
+  canMove = false;
+  co_await WaitForSeconds(0.5f);
+  for (int puff = 0; puff < kPuffs; ++puff) {
+    if (SoundController* s = _soundController.get()) s->PlaySpraySound();
+    if (imgOfTool) imgOfTool->sprite = spriteOfMovableTool;
+    SetActive(sprayParticle, false);
+    co_await WaitForSeconds(0.3f);
+    if (imgOfTool) imgOfTool->sprite = spriteOfMovableTool2;
+    SetActive(sprayParticle, true);
+    co_await WaitForSeconds(0.3f);
+  }
+  if (GameObject* target = otherGO.get()) Destroy(target);
+  SetActive(sprayParticle, false);
+  SetActive(finishParticle, true);
+  co_await WaitForSeconds(2);
+  SetActive(finishParticle, false);
+  family_.ShowSprite(spriteOfStationaryTool);
+  Tween::RotateTo(gameObject(), Local("rotation", {0, 0, 0}, 0.5f));
+  family_.GoHome();
+  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
+  family_.SetCollider(false);
+  if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
+  family_.SetPulse(false);
+  family_.CallNextTool();
+}
+
+// ---- water suction ---------------------------------------------------------------
 
 const ToolRow& WaterMouthTool::Row() {
   static const ToolRow row = [] {
@@ -63,17 +255,15 @@ const ToolRow& WaterMouthTool::Row() {
   return row;
 }
 
-// Until each tool's own work is in, contact leads straight to the final return.
-void TeethBrushTool::StartWork(GameObject&) {
-  StartCoroutine(MoveBackE(), "MoveBackE");
+void WaterMouthTool::Start() {
+  spriteAnim1 = Resources::LoadSprite("Gameplay/ToolsMove/13Animation/13-1");
+  spriteAnim2 = Resources::LoadSprite("Gameplay/ToolsMove/13Animation/13-2");
+  family_.SetUp();
 }
-void SprayTool::StartWork(GameObject& target) {
-  otherGO = &target;
-  StartCoroutine(MoveBackE(), "MoveBackE");
-}
+
 void WaterMouthTool::StartWork(GameObject&) {
-  used = true;
   StartCoroutine(MoveBackE(), "MoveBackE");
+  used = true;
 }
 
 Routine WaterMouthTool::Move() {
@@ -87,12 +277,66 @@ Routine WaterMouthTool::Move() {
   }
 }
 
+Routine WaterMouthTool::MoveBackE() {
+  if (SoundController* s = _soundController.get()) s->PlayWaterSuckingSound();
+  canMove = false;
+  co_await WaitForSeconds(1);
+  if (GameObject* water = mouthWaterGO.get())
+    Tween::ScaleTo(
+        water, {{"scale", Vec3{0, 0, 0}}, {"time", 5}, {"islocal", true}, {"easeType", "linear"}});
+  for (int cycle = 0; cycle < kSuctionCycles; ++cycle) {
+    if (imgOfTool) imgOfTool->sprite = spriteAnim1;
+    co_await WaitForSeconds(0.2f);
+    if (imgOfTool) imgOfTool->sprite = spriteAnim2;
+    co_await WaitForSeconds(0.2f);
+  }
+  if (SoundController* s = _soundController.get()) s->StopWaterSuckingSound();
+  if (imgOfTool) imgOfTool->sprite = spriteOfStationaryTool;
+  co_await WaitForSeconds(2);
+  SetActive(finishParticle, true);
+  co_await WaitForSeconds(3);
+  SetActive(finishParticle, false);
+  Tween::RotateTo(gameObject(), Local("rotation", {0, 0, 0}, 0.5f));
+  family_.GoHome();
+  family_.ShowSprite(spriteOfStationaryTool);
+  // Its home is the dock of the third bar layout itself, not the slot it was
+  // dragged from.
+  Tween::MoveTo(gameObject(),
+                Local("position", {1, 1, 1}, MyConstants::moveBackSpeedMain, "linear"));
+  co_await WaitForSeconds(1);
+  family_.SetCollider(false);
+  co_await WaitForSeconds(1);
+  if (_gameplayMainManager) _gameplayMainManager->toolSelected = false;
+  family_.CallNextTool();
+}
+
+// ---- registration ----------------------------------------------------------------
+
 HT_REGISTER(TeethBrushTool) {
   RegisterToolFamily(t);
   t.field("isFirst", &TeethBrushTool::isFirst);
   t.field("toothPastePanel", &TeethBrushTool::toothPastePanel);
   t.field("isCollidedWithTeeth", &TeethBrushTool::isCollidedWithTeeth);
   t.field("processedTeethCount", &TeethBrushTool::processedTeethCount);
+  t.op("SetToothpaste", &TeethBrushTool::SetToothpaste);
+  t.op("OneTeethProcess", &TeethBrushTool::OneTeethProcess);
+  t.routine("OneTeethProcessE", &TeethBrushTool::OneTeethProcessE);
+  t.routine("ParticleDisableE", &TeethBrushTool::ParticleDisableE);
+}
+
+HT_REGISTER(TeethYellowness) {
+  using Y = TeethYellowness;
+  t.field("imgOfGO", &Y::imgOfGO);
+  t.field("teethBrushToolGO", &Y::teethBrushToolGO);
+  t.field("_teethBrushTool", &Y::_teethBrushTool);
+  t.field("_soundController", &Y::_soundController);
+  t.field("bubbleParticle", &Y::bubbleParticle);
+  t.field("finishParticle", &Y::finishParticle);
+  t.field("collisionCount", &Y::collisionCount);
+  t.field("imgAlpha", &Y::imgAlpha);
+  t.field("isFinished", &Y::isFinished);
+  t.routine("TeethCleanE", &Y::TeethCleanE);
+  t.routine("DisableBubbleE", &Y::DisableBubbleE);
 }
 
 HT_REGISTER(SprayTool) {

@@ -1,10 +1,13 @@
-// The cleaning tools of the treatment: toothbrush, spray and water suction.
+// The cleaning tools of the treatment: toothbrush (with the stains it scrubs),
+// spray and water suction.
 #pragma once
 #include "gameplay/gameplay_main_manager.h"
 #include "gameplay/tool_family.h"
 
 namespace ht {
 
+// The brush is never locked onto a stain: it keeps following the finger and
+// counts clean teeth until the fourth, then goes home.
 class TeethBrushTool : public Behaviour {
  public:
   HT_TOOL_FAMILY_FIELDS;
@@ -15,32 +18,94 @@ class TeethBrushTool : public Behaviour {
   bool isFirst = true;
   Ref<GameObject> toothPastePanel;
   bool isCollidedWithTeeth = false;
+  // Clean teeth so far.
   int32_t processedTeethCount = 0;
 
-  HT_TOOL_FAMILY_HANDLERS(TeethBrushTool);
+  static const ToolRow& Row();
+  ToolFamily<TeethBrushTool> family_{*this, Row()};
+  void ObjectPointerDown();
+  void ObjectPointerUp() { family_.Release(); }
+  void ObjectBeginDrag() { family_.BeginDrag(); }
+  void ObjectDrag() { family_.Drag(); }
+  void ObjectEndDrag() {}
+  void EnableTween() { family_.SetPulse(true); }
+  // The paste is on the brush: it may be dragged from now on.
+  void SetToothpaste();
+  void OneTeethProcess();
+
+  void Start() override { family_.SetUp(); }
+  void OnTriggerEnter2D(Collider2D& other) override;
+  void OnTriggerExit2D(Collider2D& other) override;
+
+  Routine OneTeethProcessE();
+  Routine ParticleDisableE();
+  Routine MoveBackE();
+
   bool ExtraGate() const { return !isFirst; }
   void ShowHints() { SetHints({&hint}, true); }
   void HideHints() { SetHints({&hint}, false); }
-  void StartWork(GameObject& target);
+};
+
+// A yellow stain over one tooth: fades a little with every brush stroke across
+// it and vanishes at the 21st.
+class TeethYellowness : public Behaviour {
+ public:
+  static constexpr int kStrokesToClean = 21;
+  static constexpr int kStrokeCap = 80;
+  static constexpr float kFadePerStroke = 0.007f;
+
+  Ref<Image> imgOfGO;
+  Ref<GameObject> teethBrushToolGO;
+  Ref<TeethBrushTool> _teethBrushTool;
+  Ref<SoundController> _soundController;
+  Ref<GameObject> bubbleParticle;
+  Ref<GameObject> finishParticle;
+  int32_t collisionCount = 0;
+  float imgAlpha = 1;
+  bool isFinished = false;
+
+  void Start() override;
+  void OnTriggerEnter2D(Collider2D& other) override;
+  void OnTriggerExit2D(Collider2D& other) override;
+  Routine TeethCleanE();
+  Routine DisableBubbleE();
 };
 
 class SprayTool : public Behaviour {
  public:
+  static constexpr int kPuffs = 4;
+
   HT_TOOL_FAMILY_FIELDS;
   Sprite spriteOfMovableTool2;
   Ref<GameplayMainManager> _gameplayMainManager;
   Ref<GameObject> hint;
   Ref<GameObject> sprayParticle;
+  // The target being sprayed away.
   Ref<GameObject> otherGO;
 
-  HT_TOOL_FAMILY_HANDLERS(SprayTool);
+  static const ToolRow& Row();
+  ToolFamily<SprayTool> family_{*this, Row()};
+  void ObjectPointerDown() {}
+  void ObjectPointerUp() { family_.Release(); }
+  void ObjectBeginDrag() { family_.BeginDrag(); }
+  void ObjectDrag() { family_.Drag(); }
+  void ObjectEndDrag() {}
+  void EnableTween() { family_.SetPulse(true); }
+  void Start() override { family_.SetUp(); }
+  void OnTriggerEnter2D(Collider2D& other) override { family_.Contact(other); }
+  Routine MoveBackE();
+
   void ShowHints() { SetHints({&hint}, true); }
   void HideHints() { SetHints({&hint}, false); }
   void StartWork(GameObject& target);
 };
 
+// Drains the water in the patient's mouth; it lives in the third bar layout and
+// pulses by its own idle routine while the water is there.
 class WaterMouthTool : public Behaviour {
  public:
+  static constexpr int kSuctionCycles = 8;
+
   HT_TOOL_FAMILY_FIELDS;
   Ref<GameplayMainManager> _gameplayMainManager;
   Ref<GameObject> hint;
@@ -51,12 +116,23 @@ class WaterMouthTool : public Behaviour {
   Sprite spriteAnim1;
   Sprite spriteAnim2;
 
-  HT_TOOL_FAMILY_HANDLERS(WaterMouthTool);
+  static const ToolRow& Row();
+  ToolFamily<WaterMouthTool> family_{*this, Row()};
+  void ObjectPointerDown() {}
+  void ObjectPointerUp() { family_.Release(); }
+  void ObjectBeginDrag() { family_.BeginDrag(); }
+  void ObjectDrag() { family_.Drag(); }
+  void ObjectEndDrag() {}
+  void EnableTween() { family_.SetPulse(true); }
+  void Start() override;
+  void OnTriggerEnter2D(Collider2D& other) override { family_.Contact(other); }
+  Routine MoveBackE();
+  // Idle pulse in the bar while the water is still there.
+  Routine Move();
+
   void ShowHints() { SetHints({&hint}, true); }
   void HideHints() { SetHints({&hint}, false); }
   void StartWork(GameObject& target);
-  // Idle pulse in the bar while the water is still there.
-  Routine Move();
 };
 
 }  // namespace ht

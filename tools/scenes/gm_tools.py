@@ -43,36 +43,6 @@ def pick_tools(scene):
          {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2", "hint3": hp + "/hint3"})
 
 
-STAINED = ["u3", "u6", "l3", "l6"]
-
-
-def cleaning_tools(scene):
-    stains = [target("Yellow_" + t, "TeethYellownessCollider", "Art/Mouth/yellow_" + t,
-                     "mouth_yellow") for t in STAINED]
-    hp = group(scene, "Stains", "TeethBrush", stains,
-               hands_on("mouth_yellow", [("yellow_" + t, 0) for t in STAINED]))
-    tool(scene, "TeethBrushTool", "TeethBrush", "Gameplay/Tray/3-1", {"hint": hp})
-    spray = [target("SprayTarget", "SprayCollider", "Art/Mouth/spray_target", "mouth_targets")]
-    hp = group(scene, "Spray", "Spray", spray, hands_on("mouth_targets", [("spray_target", 0)]))
-    tool(scene, "SprayTool", "Spray", "Gameplay/Tray/5", {"hint": hp})
-    water = centre_of("mouth", "water")
-    scene.hints.append(obj("Water", [0, 0, 0], [1920, 1080], active=False,
-                           children=[hint_hand("hint1", *water)]))
-    condition(scene, "WaterMouth", pre=[bind(MANAGER, "GameplayMainManager", "ActivateBar3")])
-    tool(scene, "WaterMouthTool", "WaterMouth", "Gameplay/ToolsMove/13Animation/13",
-         {"hint": HINTS + "/Water", "bar3": BAR3, "mouthWaterGO": "Canvas/Mouth/MouthWater"},
-         parent=BAR3, position=[1, 1, 1])
-
-
-def caries_tools(scene):
-    holes = [target(str(i + 1), "BlackHoleCollider", f"Art/Mouth/hole{i + 1}", "mouth_holes")
-             for i in range(2)]
-    hp = group(scene, "Holes", "TeethHoleRemove", holes,
-               hands_on("mouth_holes", [("hole1", 0), ("hole2", 0)]))
-    tool(scene, "TeethHoleRemoveTool", "TeethHoleRemove", "Gameplay/Tray/4",
-         {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2"})
-
-
 def medical_tools(scene):
     sites = [target(f"InjectionSite{i + 1}", "InjectionCollider", "Art/Mouth/injection_spot",
                     "mouth_targets", nth=i) for i in range(2)]
@@ -131,6 +101,10 @@ def puzzle_and_microscope(scene):
     hp = group(scene, "Tongue", "Microscope", spot, hands_on("mouth_targets", [("tongue_spot", 0)]))
     tool(scene, "MicroscopeTool", "Microscope", "Gameplay/Tray/9", {"hint": hp})
 
+
+# Sections in modules of their own (they use the helpers above).
+from .gm_caries import caries_tools  # noqa: E402
+from .gm_cleaning import cleaning_tools  # noqa: E402
 
 SECTIONS = [pick_tools, cleaning_tools, caries_tools, medical_tools, brown_dirt_tools,
             braces_tools, puzzle_and_microscope]
