@@ -1,5 +1,7 @@
 #include "foundation/fade.h"
 
+#include <utility>
+
 #include "engine/log.h"
 #include "engine/reflect.h"
 
@@ -103,7 +105,13 @@ Routine Loading::SelfDisableE() {
 }
 
 void LoadingManager::Start() {
-  StartCoroutine(LoadingE(), "LoadingE");
+  bool complete = true;
+  for (auto [name, mark] : {std::pair{"GO1", &GO1}, {"GO2", &GO2}, {"GO3", &GO3}})
+    if (!*mark) {
+      Log::Error("LoadingManager on '" + gameObject()->Path() + "': " + name + " is not set");
+      complete = false;
+    }
+  if (complete) StartCoroutine(LoadingE(), "LoadingE");
 }
 
 Routine LoadingManager::LoadingE() {
