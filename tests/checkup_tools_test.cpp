@@ -81,7 +81,7 @@ TEST_F(CheckupToolsTest, TheMaskGivesOxygenForFourSecondsThenSparklesAndPassesTh
   EXPECT_FALSE(mask->isBegin);
   mask->_setExpression = face;
 
-  DragOnto(mask, "Canvas/Targets/OxygenMask");
+  DragOnto(mask, "Canvas/Targets/Nose");
   EXPECT_EQ(Face(), "Simple");
   EXPECT_TRUE(Active("Canvas/OxygenParticle"));
   EXPECT_EQ(mask->gameObject()->parent()->name, "Moveable");
@@ -117,7 +117,7 @@ TEST_F(CheckupToolsTest, TheThermometerAlwaysEndsHappyWhateverItRead) {
     SCOPED_TRACE(c.reading);
     StartCheckup();
     auto* thermo = Tool<TemperatureTool>("TemperatureTool");
-    DragOnto(thermo, "Canvas/Targets/TemperatureTool");
+    DragOnto(thermo, "Canvas/Targets/MouthCorner");
     EXPECT_EQ(Face(), "Simple");
     EXPECT_TRUE(Active("Canvas/Hints/TemperatureValue"));
     Frames(1);
@@ -146,7 +146,7 @@ TEST_F(CheckupToolsTest, TheThermometerAlwaysEndsHappyWhateverItRead) {
 
 TEST_F(CheckupToolsTest, TheHeartMonitorBeatsTwentyTimesThenThePatientFeelsIt) {
   auto* heart = Tool<HeartTool>("HeartTool");
-  DragOnto(heart, "Canvas/Targets/HeartTool");
+  DragOnto(heart, "Canvas/Targets/Chest");
   EXPECT_EQ(Face(), "PainExtreme");
   EXPECT_TRUE(Active("Canvas/Devices/HeartMachine"));
   EXPECT_TRUE(sounds->_heartbeat->isPlaying());
@@ -176,7 +176,7 @@ TEST_F(CheckupToolsTest, TheHeartMonitorBeatsTwentyTimesThenThePatientFeelsIt) {
 TEST_F(CheckupToolsTest, TenPumpsKeepTheCuffOnTheEleventhFinishes) {
   auto* pump = Tool<StethoTool>("StethoTool");
   GameObject* needle = Find("Canvas/Devices/StethoMachine/Needle");
-  DragOnto(pump, "Canvas/Targets/StethoTool");
+  DragOnto(pump, "Canvas/Targets/UpperArm");
   EXPECT_TRUE(pump->isCollided);
   EXPECT_EQ(Face(), "Simple");
   EXPECT_TRUE(Active("Canvas/Devices/StethoMachine"));

@@ -41,20 +41,21 @@ MANAGER = "GameplayCommonManager"
 # code slides them to (local positions) end on screen, left of the patient.
 DEVICES_AT = (150, 0)
 
-# Each tool: class, tray sprite, target tag, the spot its working point goes to
-# (screen, y down), the tool's offset from its working point to its pivot as the
-# code parks it (target = spot + offset).
+# Each tool: class, tray sprite, target tag and name, the spot its working point
+# goes to (screen, y down), the tool's offset from its working point to its pivot
+# as the code parks it (target = spot + offset).
 TOOLS = [
     # The mask's cup (29 left of and 70 below its pivot) over nose and mouth.
-    ("OxygenMaskTool", "Common/tray-oxygen", "OxygenMaskCollider", (960, 455), (29, -70)),
+    ("OxygenMaskTool", "Common/tray-oxygen", "OxygenMaskCollider", "Nose", (960, 455), (29, -70)),
     # The thermometer's tip (80 left of, 90 above its centre), which the code
     # parks 41 right of and 72 below the target, in the corner of the mouth.
-    ("TemperatureTool", "Common/tray-tempreture", "TemperatureToolCollider", (1010, 450), (39, 18)),
+    ("TemperatureTool", "Common/tray-tempreture", "TemperatureToolCollider", "MouthCorner",
+     (1010, 450), (39, 18)),
     # The sensor's heart (20 left of, 6 below its centre) on the chest.
-    ("HeartTool", "Common/tray-heart-machine", "HeartToolCollider", (930, 650), (20, -6)),
+    ("HeartTool", "Common/tray-heart-machine", "HeartToolCollider", "Chest", (930, 650), (20, -6)),
     # The cuff (121 right of, 50 above its centre; parked 121 left of the
     # target) round the upper arm.
-    ("StethoTool", "Common/tray-bp", "StethoToolCollider", (1150, 610), (0, 50)),
+    ("StethoTool", "Common/tray-bp", "StethoToolCollider", "UpperArm", (1150, 610), (0, 50)),
 ]
 
 
@@ -92,9 +93,9 @@ def patient(i, name):
                active=False)
 
 
-def target_of(tag, spot, offset):
+def target_of(tag, name, spot, offset):
     x, y = spot[0] + offset[0], spot[1] + offset[1]
-    return obj(tag.replace("Collider", ""), screen(x, y), [120, 120],
+    return obj(name, screen(x, y), [120, 120],
                [image(None, color=[1, 1, 1, 0]), box_trigger()], tag=tag)
 
 
@@ -196,8 +197,8 @@ def value_label(spot):
 def build():
     targets, hints, finish, tools = [], [], [], []
     fields = {}
-    for turn, (cls, sprite, tag, spot, offset) in enumerate(TOOLS, start=1):
-        targets.append(target_of(tag, spot, offset))
+    for turn, (cls, sprite, tag, name, spot, offset) in enumerate(TOOLS, start=1):
+        targets.append(target_of(tag, name, spot, offset))
         hint = f"hint{turn}"
         hints.append(hint_hand(hint, spot))
         finish.append(sparkles(cls.replace("Tool", ""), spot))
@@ -209,9 +210,9 @@ def build():
     fields["HeartTool"]["heartMachine"] = f"{DEVICES}/HeartMachine"
     fields["StethoTool"].update({"stethoMachine": f"{DEVICES}/StethoMachine",
                                  "niddleOfStethoMachine": f"{DEVICES}/StethoMachine/Needle"})
-    for turn, (cls, sprite, _, _, _) in enumerate(TOOLS, start=1):
+    for turn, (cls, sprite, *_) in enumerate(TOOLS, start=1):
         tools.append(tool(cls, sprite, turn, fields[cls]))
-    hints.append(value_label(TOOLS[1][3]))
+    hints.append(value_label(TOOLS[1][4]))
 
     room = entry("checkup_room", "checkup_room")
     room_pos, room_size = at(room["x"], room["y"], room["w"], room["h"])
@@ -225,7 +226,7 @@ def build():
             children=[patient(i, p) for i, p in enumerate(PATIENTS)]),
         obj("Targets", [0, 0, 0], [W, H], children=targets),
         devices(),
-        oxygen_stream(TOOLS[0][3]),
+        oxygen_stream(TOOLS[0][4]),
         obj("Moveable", [0, 0, 0], [W, H]),
         obj("Finish", [0, 0, 0], [W, H], children=finish),
         obj("Hints", [0, 0, 0], [W, H], children=hints),
