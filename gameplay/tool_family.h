@@ -181,6 +181,12 @@ class ToolFamily {
   // Letting go before the target was reached.
   bool Release() {
     if (!Gate(row_.releaseGate.value_or(row_.gate))) return false;
+    ReleaseMoves();
+    return true;
+  }
+
+  // The glide home of an early release, for tools whose release gate differs.
+  void ReleaseMoves() {
     Tool& t = tool_;
     if (row_.idleRoutine) t.StartCoroutine(kIdleRoutine);
     GoHome();
@@ -193,7 +199,6 @@ class ToolFamily {
       SetPulse(true);
     t.HideHints();
     if constexpr (requires { t.AfterRelease(); }) t.AfterRelease();
-    return true;
   }
 
   bool IsTarget(const Collider2D& other) const {
@@ -446,7 +451,7 @@ void RegisterToolFamily(TypeBuilder<T>& t) {
   t.op("ObjectDrag", &T::ObjectDrag);
   t.op("ObjectEndDrag", &T::ObjectEndDrag);
   if constexpr (requires { &T::EnableTween; }) t.op("EnableTween", &T::EnableTween);
-  t.routine("MoveBackE", &T::MoveBackE);
+  if constexpr (requires { &T::MoveBackE; }) t.routine("MoveBackE", &T::MoveBackE);
 }
 
 // Shows or hides a list of hint objects, whichever of them exist.

@@ -30,12 +30,63 @@ void TeethHoleRemoveTool::OnContact(GameObject& target) {
   if (target.name == "2") SetHints({&hint2}, false);
 }
 
-// Until the drilling is in, each hole leads straight to the final return.
 void TeethHoleRemoveTool::StartWork(GameObject& target) {
   otherName = target.name;
   otherGO = &target;
   processedTeethCount += 1;
-  StartCoroutine(MoveBackE(), "MoveBackE");
+  StartCoroutine(DrillAnimE(), "DrillAnimE");
+}
+
+Routine TeethHoleRemoveTool::DrillAnimE() {
+  if (_soundController) _soundController->PlayTeethFillingSound();
+  co_await WaitForSeconds(0.5f);
+  // Each shake returns to where it began, so the drill ends on the hole.
+  auto nudge = [this](Vec3 by) { transform().localPosition = transform().localPosition + by; };
+  for (int i = 0; i < 30; ++i) {
+    nudge({-5, 5, 0});
+    co_await WaitForSeconds(0.05f);
+    nudge({5, -5, 0});
+    co_await WaitForSeconds(0.05f);
+  }
+  if (_soundController) _soundController->StopTeethFillingSound();
+  GameObject* closeUp = otherName == "1"   ? leftInnerViewTeeth.get()
+                        : otherName == "2" ? rightInnerViewTeeth.get()
+                                           : nullptr;
+  if (closeUp)
+    closeUp->SetActive(true);
+  else
+    Log::Warning("TeethHoleRemoveTool: no close-up for hole \"" + otherName + "\"");
+  if (_gameplayMainManager) _gameplayMainManager->DisableGreenOxygen();
+  canMove = true;
+  if (processedTeethCount > 1)
+    StartCoroutine(MoveBackE(), "MoveBackE");
+  else
+    OneToolProcessed();
+  co_await WaitForSeconds(3);
+}
+
+void TeethHoleRemoveTool::OneToolProcessed() {
+  family_.GoHome();
+  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  family_.ShowSprite(spriteOfStationaryTool);
+  family_.SetCollider(false);
+  family_.SetPulse(false);
+  HideHints();
+}
+
+void TeethHoleRemoveTool::OneTeethProcess() {
+  StartCoroutine(OneTeethProcessE(), "OneTeethProcessE");
+}
+
+Routine TeethHoleRemoveTool::OneTeethProcessE() {
+  canMove = false;
+  family_.SetCollider(false);
+  co_await WaitForSeconds(1);
+  family_.SetCollider(true);
+  canMove = true;
+  processedTeethCount += 1;
+  Log::Info("processed " + std::to_string(processedTeethCount));
+  if (processedTeethCount > 3) StartCoroutine(MoveBackE(), "MoveBackE");
 }
 
 HT_REGISTER(TeethHoleRemoveTool) {
@@ -45,6 +96,10 @@ HT_REGISTER(TeethHoleRemoveTool) {
   t.field("rightInnerViewTeeth", &TeethHoleRemoveTool::rightInnerViewTeeth);
   t.field("otherName", &TeethHoleRemoveTool::otherName);
   t.field("otherGO", &TeethHoleRemoveTool::otherGO);
+  t.op("OneToolProcessed", &TeethHoleRemoveTool::OneToolProcessed);
+  t.op("OneTeethProcess", &TeethHoleRemoveTool::OneTeethProcess);
+  t.routine("DrillAnimE", &TeethHoleRemoveTool::DrillAnimE);
+  t.routine("OneTeethProcessE", &TeethHoleRemoveTool::OneTeethProcessE);
 }
 
 }  // namespace ht

@@ -1,4 +1,5 @@
-// The caries drill.
+// The caries drill: it drills the two black holes one after the other, each
+// opening that tooth's close-up, and its step ends once the second is drilled.
 #pragma once
 #include <string>
 
@@ -16,8 +17,10 @@ class TeethHoleRemoveTool : public Behaviour {
   Ref<GameObject> hint2;
   // Holes drilled so far.
   int32_t processedTeethCount = 0;
+  // The close-ups of holes "1" and "2".
   Ref<GameObject> leftInnerViewTeeth;
   Ref<GameObject> rightInnerViewTeeth;
+  // The hole being drilled.
   std::string otherName;
   Ref<GameObject> otherGO;
 
@@ -26,6 +29,13 @@ class TeethHoleRemoveTool : public Behaviour {
   void HideHints() { SetHints({&hintParent}, false); }
   void OnContact(GameObject& target);
   void StartWork(GameObject& target);
+
+  Routine DrillAnimE();
+  // Back to the tray after the first hole, still open for the second but
+  // without its pulse: the filling wakes it.
+  void OneToolProcessed();
+  void OneTeethProcess();
+  Routine OneTeethProcessE();
 };
 
 }  // namespace ht

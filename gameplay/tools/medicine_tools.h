@@ -1,42 +1,74 @@
-// The medicine pieces and the capsule inside the drill's close-up.
+// Inside a tooth's close-up: medicine pieces, each killing its bacterium, and
+// the filling capsule, which moves only once two pieces are in and whose drop
+// starts the filling. Both are dropped on the cavity's drop zone.
 #pragma once
 #include <string>
 
-#include "gameplay/gameplay_main_manager.h"
 #include "gameplay/tool_family.h"
 
 namespace ht {
 
+class Capsule;
+
 class Medicine : public Behaviour {
  public:
   HT_TOOL_FAMILY_FIELDS;
-  Ref<GameplayMainManager> _gameplayMainManager;
   Ref<GameObject> hint;
   Ref<Image> imgOfMedicine;
+  // Resource path of the splat the piece turns into.
   std::string puchukSpriteLocation;
   Sprite spriteOfPuchuk;
+  // The bacterium this piece kills.
   Ref<GameObject> bacteriaGO;
+  Ref<GameObject> capsuleGO;
+  Ref<Capsule> _capsule;
 
-  HT_TOOL_FAMILY_HANDLERS(Medicine);
+  static const ToolRow& Row();
+  ToolFamily<Medicine> family_{*this, Row()};
+  void ObjectPointerDown() {}
+  void ObjectPointerUp() { family_.Release(); }
+  void ObjectBeginDrag() { family_.BeginDrag(); }
+  void ObjectDrag() { family_.Drag(); }
+  void ObjectEndDrag() {}
   void ShowHints() { SetHints({&hint}, true); }
   void HideHints() { SetHints({&hint}, false); }
-  void StartWork(GameObject& target);
+
+  void Start() override;
+  void OnTriggerEnter2D(Collider2D& other) override;
+  Routine MedicineDropAnimE();
 };
 
 class Capsule : public Behaviour {
  public:
   HT_TOOL_FAMILY_FIELDS;
-  Ref<GameplayMainManager> _gameplayMainManager;
   Ref<GameObject> hint;
   // Pieces of medicine applied so far; the capsule moves only after the second.
   int32_t count = 0;
+  // The close-up's filling, started when the capsule has sunk in.
   Ref<GameObject> teethFillingAnimGO;
 
-  HT_TOOL_FAMILY_HANDLERS(Capsule);
+  static const ToolRow& Row();
+  ToolFamily<Capsule> family_{*this, Row()};
+  void ObjectPointerDown() {}
+  void ObjectPointerUp();
+  void ObjectBeginDrag() { family_.BeginDrag(); }
+  void ObjectDrag() { family_.Drag(); }
+  void ObjectEndDrag() {}
   bool ExtraGate() const { return count > 1; }
   void ShowHints() { SetHints({&hint}, true); }
   void HideHints() { SetHints({&hint}, false); }
-  void StartWork(GameObject& target);
+
+  void Start() override;
+  void OnTriggerEnter2D(Collider2D& other) override;
+  Routine MedicineDropAnimE();
+};
+
+// The cavity's drop zone. It holds its place for the first seconds of the
+// close-up, while the panel pops open around it.
+class MedicineCollider : public Behaviour {
+ public:
+  void Start() override;
+  Routine RepositionE();
 };
 
 }  // namespace ht
