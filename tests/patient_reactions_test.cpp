@@ -83,20 +83,20 @@ class PatientReactionsTest : public EngineTest {
 };
 
 TEST_F(PatientReactionsTest, PainTurnsHappyFourSecondsLaterWhateverFaceCameBetween) {
-  using Op = void (SetExpression::*)();
   struct Case {
     const char* name;
-    Op between;
+    void (*between)(SetExpression&);
     const char* shown;
   };
-  for (const Case& c : {Case{"happy", &SetExpression::Happy, "Happy"},
-                        Case{"simple", &SetExpression::Simple, "Simple"},
-                        Case{"extreme", &SetExpression::PainExtreme, "PainExtreme"}}) {
+  const Case cases[] = {{"happy", [](SetExpression& e) { e.Happy(); }, "Happy"},
+                        {"simple", [](SetExpression& e) { e.Simple(); }, "Simple"},
+                        {"extreme", [](SetExpression& e) { e.PainExtreme(); }, "PainExtreme"}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     face->Pain();
     EXPECT_EQ(Shown(), "Pain");
     Seconds(1);
-    (face->*c.between)();
+    c.between(*face);
     EXPECT_EQ(Shown(), c.shown);
     Seconds(2.9);
     EXPECT_EQ(Shown(), c.shown);
