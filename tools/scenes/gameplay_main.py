@@ -174,11 +174,12 @@ def build():
     canvas = obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas"}], children=[
         obj("Mouth", [0, 0, 0], [W, H], children=scene.mouth),
         obj("Targets", [0, 0, 0], [W, H], children=scene.targets),
-        obj("Moveable", [0, 0, 0], [W, H]),
         obj("Hints", [0, 0, 0], [W, H], children=scene.hints),
         obj("GreenOxygen", screen_point(960, 420), svg_size("Art/Devices/oxygen_stream1"),
             [image("Art/Devices/oxygen_stream1", color=[0.55, 0.9, 0.45, 1])], active=False),
         tool_bar(scene),
+        # A tool at work sits above the bar, so a tooth low in the mouth never hides it.
+        obj("Moveable", [0, 0, 0], [W, H]),
         obj("Overlays", [0, 0, 0], [W, H], children=scene.overlays),
         obj("DoneButton", screen_point(1920 - 40 - done[0] / 2, 40 + done[1] / 2), done,
             [image("Art/UI/button_done", raycast=True),
