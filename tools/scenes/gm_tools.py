@@ -93,10 +93,13 @@ def braces_tools(scene):
          {"hintParent1": hp + "/hint1", "hintParent2": hp + "/hint2"})
 
 
-def puzzle_and_microscope(scene):
+def puzzle_tools(scene):
     socket = [target("Socket", "TeethPuzzleCollider", "Art/Mouth/tooth_l5", "mouth", visible=False)]
     hp = group(scene, "Puzzle", "TeethPuzzle", socket, hands_on("mouth", [("tooth_l5", 0)]))
     tool(scene, "TeethPuzzleTool", "TeethPuzzle", "Gameplay/Tray/8", {"hint": hp})
+
+
+def microscope_tools(scene):
     spot = [target("TongueSpot", "MicroscopeCollider", "Art/Mouth/tongue_spot", "mouth_targets")]
     hp = group(scene, "Tongue", "Microscope", spot, hands_on("mouth_targets", [("tongue_spot", 0)]))
     tool(scene, "MicroscopeTool", "Microscope", "Gameplay/Tray/9", {"hint": hp})
@@ -107,4 +110,4 @@ from .gm_caries import caries_tools  # noqa: E402
 from .gm_cleaning import cleaning_tools  # noqa: E402
 
 SECTIONS = [pick_tools, cleaning_tools, caries_tools, medical_tools, brown_dirt_tools,
-            braces_tools, puzzle_and_microscope]
+            braces_tools, puzzle_tools, microscope_tools]
