@@ -178,13 +178,14 @@ def build():
         obj("GreenOxygen", screen_point(960, 420), svg_size("Art/Devices/oxygen_stream1"),
             [image("Art/Devices/oxygen_stream1", color=[0.55, 0.9, 0.45, 1])], active=False),
         tool_bar(scene),
-        # A tool at work sits above the bar, so a tooth low in the mouth never hides it.
-        obj("Moveable", [0, 0, 0], [W, H]),
-        obj("Overlays", [0, 0, 0], [W, H], children=scene.overlays),
+        # Under the panels and close-ups: not to be tapped in the middle of one.
         obj("DoneButton", screen_point(1920 - 40 - done[0] / 2, 40 + done[1] / 2), done,
             [image("Art/UI/button_done", raycast=True),
              {"type": "Button", "onClick": [bind(MANAGER, "GameplayMainManager",
                                                   "DoneButtonMethod")]}]),
+        # A tool at work sits above the bar, so a tooth low in the mouth never hides it.
+        obj("Moveable", [0, 0, 0], [W, H]),
+        obj("Overlays", [0, 0, 0], [W, H], children=scene.overlays),
         obj("Particle", [0, 0, 0], [W, H], [{"type": "ParticleSystem", "playOnAwake": True}],
             active=False),
         fade_cover(),
