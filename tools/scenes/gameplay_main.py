@@ -54,6 +54,7 @@ class Scene:
 
     def __init__(self):
         self.mouth = []        # under Canvas/Mouth, drawn in order
+        self.teeth = []        # under Canvas/Mouth among the teeth, beneath the gums
         self.targets = []      # under Canvas/Targets (above the mouth)
         self.hints = []        # under Canvas/Hints
         self.overlays = []     # full-screen panels above the bar (close-ups, stations)
@@ -112,6 +113,8 @@ def base_mouth(scene):
     for e in [e for e in layout("mouth")
               if not e["sprite"].endswith(("face_Emma", "water", "lips"))]:
         name = e["sprite"].split("/")[-1]
+        if name == "gum_upper":
+            mouth += scene.teeth
         pos, size = at(e["x"], e["y"], e["w"], e["h"])
         mouth.append(obj(name, pos, size, [image(e["sprite"])]))
     water = entry("mouth", "water")

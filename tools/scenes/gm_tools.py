@@ -78,21 +78,6 @@ def brown_dirt_tools(scene):
     tool(scene, "BrownDirtRemoverTool", "BrownDirtRemover", "Gameplay/Tray/6", {"hintParent": hp})
 
 
-def braces_tools(scene):
-    cream = [target(f"CreamSpot{i + 1}", "BracesCreamCollider", "Art/Mouth/cream", "mouth_braces",
-                    nth=i) for i in range(2)]
-    hp = group(scene, "Cream", "BracesCream", cream,
-               hands_on("mouth_braces", [("cream", 0), ("cream", 1)]))
-    tool(scene, "BracesCreamTool", "BracesCream", "Gameplay/Tray/11",
-         {"hintParent1": hp + "/hint1", "hintParent2": hp + "/hint2"})
-    braces = [target(f"BracesSpot{i + 1}", "BracesCollider", "Art/Mouth/braces", "mouth_braces",
-                     nth=i, visible=False) for i in range(2)]
-    hp = group(scene, "Braces", "Braces", braces,
-               hands_on("mouth_braces", [("braces", 0), ("braces", 1)]))
-    tool(scene, "BracesTool", "Braces", "Gameplay/Tray/12",
-         {"hintParent1": hp + "/hint1", "hintParent2": hp + "/hint2"})
-
-
 def puzzle_tools(scene):
     socket = [target("Socket", "TeethPuzzleCollider", "Art/Mouth/tooth_l5", "mouth", visible=False)]
     hp = group(scene, "Puzzle", "TeethPuzzle", socket, hands_on("mouth", [("tooth_l5", 0)]))
@@ -106,6 +91,7 @@ def microscope_tools(scene):
 
 
 # Sections in modules of their own (they use the helpers above).
+from .gm_braces import braces_tools  # noqa: E402
 from .gm_caries import caries_tools  # noqa: E402
 from .gm_cleaning import cleaning_tools  # noqa: E402
 

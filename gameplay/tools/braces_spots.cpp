@@ -1,0 +1,165 @@
+#include "gameplay/tools/braces_spots.h"
+
+#include <string>
+
+#include "engine/log.h"
+#include "engine/reflect.h"
+#include "engine/tween.h"
+#include "gameplay/tools/braces_tools.h"
+
+namespace ht {
+
+namespace {
+
+void MissingField(const Component& c, const char* type, const char* field, const char* what) {
+  Log::Error(std::string(type) + " on " + c.gameObject()->Path() + ": " + field + " " + what);
+}
+
+void Hide(const Ref<GameObject>& g) {
+  if (GameObject* o = g.get()) o->SetActive(false);
+}
+
+TweenArgs Local(const char* key, Vec3 v, float time, std::string_view ease = {}) {
+  TweenArgs a{{key, v}, {"time", time}, {"islocal", true}};
+  if (!ease.empty()) a.Set("easetype", ease);
+  return a;
+}
+
+// A spot is served by the tool object of this name. When that object is the
+// tool itself, the spot also asks it whether this is the spot it works on, so
+// that one trip never serves two spots.
+template <class Tool>
+bool ServedBy(const Collider2D& other, std::string_view toolName, const GameObject& spot) {
+  GameObject* g = other.gameObject();
+  if (!g || g->name != toolName) return false;
+  const Tool* tool = g->GetComponent<Tool>();
+  return !tool || tool->TakesSpot(spot);
+}
+
+// The pop of an image appearing on a spot: up past its size, then settling.
+Routine Pop(Ref<GameObject> image) {
+  if (GameObject* g = image.get()) Tween::ScaleTo(g, Local("scale", {1.3f, 1.3f, 1.3f}, 0.5f));
+  co_await WaitForSeconds(0.5f);
+  if (GameObject* g = image.get()) Tween::ScaleTo(g, Local("scale", {1, 1, 1}, 0.2f));
+  co_await WaitForSeconds(0.2f);
+}
+
+}  // namespace
+
+// ---- cream spot --------------------------------------------------------------------
+
+void BracesCreamCollider::Start() {
+  _boxCollider2D = gameObject()->GetComponent<BoxCollider2D>();
+  if (!creamImageGO) MissingField(*this, "BracesCreamCollider", "creamImageGO", "is not set");
+}
+
+void BracesCreamCollider::OnTriggerEnter2D(Collider2D& other) {
+  if (!ServedBy<BracesCreamTool>(other, "BracesCreamTool", *gameObject())) return;
+  Hide(hint);
+  if (_boxCollider2D) _boxCollider2D->SetEnabled(false);
+  Log::Info("Collided with braces cream tool");
+  StartCoroutine(CreamAnimE(), "CreamAnimE");
+}
+
+Routine BracesCreamCollider::CreamAnimE() {
+  // The tube squeezes meanwhile.
+  co_await WaitForSeconds(1.2f);
+  co_await Pop(creamImageGO);
+}
+
+// ---- braces spot -------------------------------------------------------------------
+
+void BracesCollider::Start() {
+  _boxCollider2D = gameObject()->GetComponent<BoxCollider2D>();
+  if (GameObject* cream = bracesCreamGO.get()) {
+    imgOfBracesCream = cream->GetComponent<Image>();
+    if (!imgOfBracesCream)
+      MissingField(*this, "BracesCollider", "bracesCreamGO", "has no Image to fade");
+  } else {
+    MissingField(*this, "BracesCollider", "bracesCreamGO", "is not set");
+  }
+  if (!bracesImageGO) MissingField(*this, "BracesCollider", "bracesImageGO", "is not set");
+  if (!teethToCorrect) MissingField(*this, "BracesCollider", "teethToCorrect", "is not set");
+  if (!timer)
+    MissingField(*this, "BracesCollider", "timer", "is not set");
+  else if (!timer->GetComponent<BracesTimer>())
+    MissingField(*this, "BracesCollider", "timer", "carries no BracesTimer");
+}
+
+void BracesCollider::OnTriggerEnter2D(Collider2D& other) {
+  if (!ServedBy<BracesTool>(other, "BracesTool", *gameObject())) return;
+  Hide(hint);
+  if (_boxCollider2D) _boxCollider2D->SetEnabled(false);
+  Log::Info("Collided with braces  tool");
+  StartCoroutine(BracesAnimE(), "BracesAnimE");
+}
+
+Routine BracesCollider::BracesAnimE() {
+  if (GameObject* t = timer.get()) t->SetActive(true);
+  co_await Pop(bracesImageGO);
+  if (Image* cream = imgOfBracesCream.get()) cream->CrossFadeAlpha(0, kStraighteningTime, true);
+  if (GameObject* tooth = teethToCorrect.get()) {
+    Tween::RotateTo(tooth, Local("rotation", {0, 0, 0}, kStraighteningTime, "linear"));
+    Tween::MoveTo(tooth, Local("position", correctPos, kStraighteningTime, "linear"));
+  }
+}
+
+// ---- timer bar ---------------------------------------------------------------------
+
+void BracesTimer::Start() {
+  if (!imgOfTimer) imgOfTimer = gameObject()->GetComponent<Image>();
+  if (!imgOfTimer)
+    MissingField(*this, "BracesTimer", "imgOfTimer", "is not set and the object has no Image");
+  if (!parent) MissingField(*this, "BracesTimer", "parent", "is not set");
+  StartCoroutine(TimerE(), "TimerE");
+}
+
+Routine BracesTimer::TimerE() {
+  co_await WaitForSeconds(1);
+  for (int i = 0; i < kSteps; ++i) {
+    // The image keeps the amount within 0..1: the bar is full after 67 steps.
+    if (Image* img = imgOfTimer.get()) img->fillAmount = fill;
+    fill += kFillPerStep;
+    co_await WaitForSeconds(kFillPerStep);
+  }
+  co_await WaitForSeconds(0.5f);
+  GameObject* slide = parent.get();
+  if (!slide) co_return;
+  // Measured on the bar, not on the parent that moves.
+  const float x = imgOfTimer ? imgOfTimer->transform().localPosition.x : 0.0f;
+  Tween::MoveTo(slide, Local("position", {x + 30, 0, 0}, 0.3f, "linear"));
+  co_await WaitForSeconds(0.25f);
+  Tween::MoveTo(slide, Local("position", {x - 500, 0, 0}, 0.5f, "linear"));
+}
+
+// ---- registration ------------------------------------------------------------------
+
+HT_REGISTER(BracesCreamCollider) {
+  using C = BracesCreamCollider;
+  t.field("creamImageGO", &C::creamImageGO);
+  t.field("hint", &C::hint);
+  t.field("_boxCollider2D", &C::_boxCollider2D);
+  t.routine("CreamAnimE", &C::CreamAnimE);
+}
+
+HT_REGISTER(BracesCollider) {
+  using C = BracesCollider;
+  t.field("imgOfBracesCream", &C::imgOfBracesCream);
+  t.field("bracesCreamGO", &C::bracesCreamGO);
+  t.field("bracesImageGO", &C::bracesImageGO);
+  t.field("hint", &C::hint);
+  t.field("_boxCollider2D", &C::_boxCollider2D);
+  t.field("teethToCorrect", &C::teethToCorrect);
+  t.field("correctPos", &C::correctPos);
+  t.field("timer", &C::timer);
+  t.routine("BracesAnimE", &C::BracesAnimE);
+}
+
+HT_REGISTER(BracesTimer) {
+  t.field("imgOfTimer", &BracesTimer::imgOfTimer);
+  t.field("fill", &BracesTimer::fill);
+  t.field("parent", &BracesTimer::parent);
+  t.routine("TimerE", &BracesTimer::TimerE);
+}
+
+}  // namespace ht
