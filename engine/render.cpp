@@ -571,6 +571,13 @@ struct Renderer::Impl {
   }
 
   void DrawParticles(ParticleSystem& ps, Camera* cam) {
+    DrawParticles(
+        ps, [&](Vec3 w) { return WorldToOutput(cam, w); }, lb.scale / cam->unitsPerPixel());
+  }
+
+  // `toOutput` maps a world point to output pixels; `pixelsPerUnit` sizes the dots.
+  template <class ToOutput>
+  void DrawParticles(ParticleSystem& ps, ToOutput&& toOutput, float pixelsPerUnit) {
     auto parts = ps.particles();
     if (parts.empty()) return;
     SDL_Texture* tex = Dot();
@@ -578,14 +585,13 @@ struct Renderer::Impl {
     Affine2D world = ps.transform().WorldMatrix();
     float localScale =
         ps.worldSpace ? 1 : std::sqrt(std::fabs(world.a * world.d - world.b * world.c));
-    float pixelsPerUnit = lb.scale / cam->unitsPerPixel();
     verts.clear();
     indices.clear();
     int shown = 0;
     for (const Particle& p : parts) {
       Vec3 at = ps.worldSpace ? Vec3{p.position.x, p.position.y, 0}
                               : world.Apply({p.position.x, p.position.y, 0});
-      Vec2 o = WorldToOutput(cam, at);
+      Vec2 o = toOutput(at);
       float r = p.size * localScale * pixelsPerUnit / 2;
       if (!(r > 0) || !(p.color.a > 0)) continue;
       Vec2 box[2] = {{o.x - r, o.y - r}, {o.x + r, o.y + r}};
@@ -617,7 +623,8 @@ struct Renderer::Impl {
         items.push_back({SortingLayerIndex(r->sortingLayerName), r->sortingOrder,
                          r->transform().position().z, seq++, r, nullptr});
     for (ParticleSystem* p : world->particleSystems())
-      if (p->isActiveAndEnabled() && !p->destroyPendingFlag() && p->particleCount() > 0)
+      if (p->isActiveAndEnabled() && !p->destroyPendingFlag() && p->particleCount() > 0 &&
+          !Canvas::Of(p->gameObject()))  // under a canvas: drawn in its place in the UI
         items.push_back({SortingLayerIndex(p->sortingLayerName), p->sortingOrder,
                          p->transform().position().z, seq++, nullptr, p});
     std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -648,6 +655,16 @@ struct Renderer::Impl {
         DrawImage(*img, map);
       else if (auto* text = dynamic_cast<Text*>(graphic))
         DrawText(*text, map);
+    }
+    // Effects inside a canvas (a celebration over the scene) draw between the
+    // graphics before and after them, as the hierarchy orders them.
+    for (auto& c : g->components()) {
+      auto* ps = dynamic_cast<ParticleSystem*>(c.get());
+      if (!ps || !ps->isActiveAndEnabled() || ps->destroyPendingFlag() || ps->particleCount() == 0)
+        continue;
+      auto toOutput = [&](Vec3 w) { return lb.ToOutput(canvas.WorldToScreen(w)); };
+      Vec2 a = toOutput({0, 0, 0}), b = toOutput({1, 0, 0});
+      DrawParticles(*ps, toOutput, Dist(a, b));
     }
     for (size_t i = 0; i < g->children().size(); ++i)
       DrawUiTree(g->children()[i].get(), canvas, false);

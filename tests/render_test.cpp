@@ -249,6 +249,27 @@ TEST_F(RenderTest, DrawOrderFollowsLayersDepthHierarchyAndCanvases) {
   EXPECT_EQ(At(0, -300), kRed);
 }
 
+// An effect inside a canvas draws in its place among the canvas's graphics: over
+// the backdrop before it, under the panel after it.
+TEST_F(RenderTest, ParticlesInACanvasDrawInHierarchyOrder) {
+  Load(R"(
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Backdrop", "rect": {"size": [1920, 1080]},
+       "components": [{"type": "Image", "color": "#FF0000"}]},
+      {"name": "Sparks", "position": [-300, 0, 0],
+       "components": [{"type": "ParticleSystem", "burstCount": 20, "emissionRate": 0,
+                       "startSpeed": 0, "startSize": 60, "startColor": "#FF00FF"}]},
+      {"name": "Hidden", "position": [300, 0, 0],
+       "components": [{"type": "ParticleSystem", "burstCount": 20, "emissionRate": 0,
+                       "startSpeed": 0, "startSize": 60, "startColor": "#FF00FF"}]},
+      {"name": "Panel", "position": [300, 0, 0], "rect": {"size": [200, 200]},
+       "components": [{"type": "Image", "color": "#0000FF"}]}]})");
+  Draw();
+  EXPECT_EQ(At(-300, 0), (Rgb{255, 0, 255}));
+  EXPECT_EQ(At(300, 0), kBlue);
+  EXPECT_EQ(At(0, 300), kRed);
+}
+
 // SDL's software triangles overflow when large: a full-screen backdrop, upright
 // or turned, must still cover the screen to its corners. (They also leave out
 // their bottom row of pixels, hence -538 for the lower corners.)
