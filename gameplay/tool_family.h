@@ -460,4 +460,17 @@ inline void SetHints(std::initializer_list<const Ref<GameObject>*> hints, bool o
     if (GameObject* g = h->get()) g->SetActive(on);
 }
 
+// Switches an object that may be missing from the scene data.
+inline void SetActiveIfSet(const Ref<GameObject>& g, bool on) {
+  if (GameObject* o = g.get()) o->SetActive(on);
+}
+
+// Hash arguments of a local tween: one target value, a time and an optional ease
+// (empty: the package's default).
+inline TweenArgs LocalTween(const char* key, Vec3 v, float time, std::string_view ease = {}) {
+  TweenArgs a{{key, v}, {"time", time}, {"islocal", true}};
+  if (!ease.empty()) a.Set("easetype", ease);
+  return a;
+}
+
 }  // namespace ht

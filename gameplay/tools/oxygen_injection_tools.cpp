@@ -1,6 +1,20 @@
 #include "gameplay/tools/oxygen_injection_tools.h"
 
+#include <string>
+
 namespace ht {
+
+namespace {
+// A quick swell and back: the tool has arrived.
+Routine Pop(GameObject* go) {
+  Tween::ScaleTo(go, LocalTween("scale", {1.3f, 1.3f, 1.3f}, 0.15f, "linear"));
+  co_await WaitForSeconds(0.13f);
+  Tween::ScaleTo(go, LocalTween("scale", {1, 1, 1}, 0.15f, "linear"));
+  co_await WaitForSeconds(0.13f);
+}
+}  // namespace
+
+// ---- oxygen cylinder -------------------------------------------------------------
 
 const ToolRow& CylinderOxygenTool::Row() {
   static const ToolRow row = [] {
@@ -22,6 +36,60 @@ const ToolRow& CylinderOxygenTool::Row() {
   return row;
 }
 
+void CylinderOxygenTool::ObjectPointerUp() {
+  // The release starts the idle rhythm again; a tap that never became a drag
+  // did not stop it, and two of them would pulse out of step.
+  if (family_.Gate(ToolGate::CanMoveOnly)) StopCoroutine(kIdleRoutine);
+  family_.Release();
+}
+
+void CylinderOxygenTool::OnTriggerEnter2D(Collider2D& other) {
+  if (!family_.IsTarget(other) || !canMove) return;
+  GameObject* target = other.gameObject();
+  canMove = false;
+  HideHints();
+  if (_gameplayMainManager) _gameplayMainManager->toolSelected = true;
+  gameObject()->SetParent(moveableParent.get(), true);
+  Tween::MoveTo(gameObject(), LocalTween("position", target->transform.localPosition, 0.5f));
+  StartCoroutine(MoveBackE(), "MoveBackE");
+}
+
+Routine CylinderOxygenTool::MoveBackE() {
+  co_await Pop(gameObject());
+  if (SoundController* s = _soundController.get()) s->PlayOxygenMaskSound();
+  canMove = false;
+  SetActiveIfSet(oxygenParticles, true);
+  co_await WaitForSeconds(7);
+  SetActiveIfSet(oxygenParticles, false);
+  SetActiveIfSet(finishParticle, true);
+  co_await WaitForSeconds(3);
+  SetActiveIfSet(finishParticle, false);
+  if (SoundController* s = _soundController.get()) s->StopOxygenMaskSound();
+  Tween::RotateTo(gameObject(), LocalTween("rotation", {0, 0, 0}, 0.5f));
+  family_.GoHome();
+  family_.ShowSprite(spriteOfStationaryTool);
+  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  co_await WaitForSeconds(1);
+  family_.SetCollider(false);
+  if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
+  if (_gameplayMainManager) _gameplayMainManager->toolSelected = false;
+  canMove = true;
+  family_.CallNextTool();
+  StartCoroutine(kIdleRoutine);
+}
+
+Routine CylinderOxygenTool::Move() {
+  for (;;) {
+    Log::Info("move");
+    co_await WaitForSeconds(5);
+    family_.SetPulse(true);
+    co_await WaitForSeconds(2);
+    family_.SetPulse(false);
+  }
+}
+
+// ---- syringe ---------------------------------------------------------------------
+
 const ToolRow& InjectionTool::Row() {
   static const ToolRow row = [] {
     ToolRow r;
@@ -40,34 +108,96 @@ const ToolRow& InjectionTool::Row() {
   return row;
 }
 
-// Until each tool's own work is in, contact leads straight to the final return.
-void CylinderOxygenTool::StartWork(GameObject&) {
-  StartCoroutine(MoveBackE(), "MoveBackE");
+void InjectionTool::Start() {
+  family_.SetUp();
+  const std::string where = "InjectionTool on " + gameObject()->Path() + ": ";
+  if (!stationaryGO || !moveableGO) Log::Error(where + "stationaryGO and moveableGO must be set");
+  if (GameObject* s = syrumGO.get()) imgOfSyrum = s->GetComponent<Image>();
+  if (!imgOfSyrum) Log::Error(where + "syrumGO is not an object with an Image");
+  if (!injectionHandle) Log::Error(where + "injectionHandle is not set");
 }
-void InjectionTool::StartWork(GameObject& target) {
-  otherGO = &target;
+
+void InjectionTool::OnTriggerEnter2D(Collider2D& other) {
+  // Sitting on one site, the syringe takes no other until it is home again.
+  if (!family_.IsTarget(other) || isCollided) return;
+  GameObject* site = other.gameObject();
+  if (_gameplayMainManager) _gameplayMainManager->toolSelected = true;
+  otherGO = site;
+  imgOfOther = site->GetComponent<Image>();
+  gameObject()->SetParent(moveableParent.get(), true);
+  HideHints();
+  canMove = false;
+  isBegin = false;
+  const ToolRow& r = Row();
+  Tween::MoveTo(gameObject(),
+                LocalTween("position", site->transform.localPosition + r.placeOffset, r.placeTime));
+  Tween::RotateTo(gameObject(), LocalTween("rotation", r.placeRotation, r.placeTime));
+  isCollided = true;
+  count += 1;
+  if (SoundController* s = _soundController.get()) s->PlayPuttingTeethBackSound();
+  StartCoroutine(PopE(), "PopE");
+}
+
+Routine InjectionTool::PopE() {
+  return Pop(gameObject());
+}
+
+void InjectionTool::ObjectPointerDown() {
+  if (!isCollided || isPressed || !_gameplayMainManager ||
+      _gameplayMainManager->currentSelectedTool != Row().gateValue)
+    return;
+  isPressed = true;
   StartCoroutine(MoveBackE(), "MoveBackE");
 }
 
-Routine CylinderOxygenTool::Move() {
-  for (;;) {
-    Log::Info("move");
-    co_await WaitForSeconds(5);
-    family_.SetPulse(true);
-    co_await WaitForSeconds(2);
-    family_.SetPulse(false);
+Routine InjectionTool::MoveBackE() {
+  if (SoundController* s = _soundController.get()) s->PlayInjectionSound();
+  canMove = false;
+  if (Image* site = imgOfOther.get()) site->CrossFadeAlpha(0, 2, true);
+  for (int tick = 0; tick < kTicks; ++tick) {
+    fillAmountSyrum += kFillPerTick;
+    if (GameObject* h = injectionHandle.get()) h->transform.localPosition.y -= 1;
+    if (Image* serum = imgOfSyrum.get()) serum->fillAmount = fillAmountSyrum;
+    co_await WaitForSeconds(kTickTime);
   }
+  co_await WaitForSeconds(1);
+  if (GameObject* site = otherGO.get()) Destroy(site);
+  SetActiveIfSet(finishParticle, true);
+  co_await WaitForSeconds(2);
+  SetActiveIfSet(finishParticle, false);
+  TrayLook();
+  Tween::RotateTo(gameObject(), LocalTween("rotation", {0, 0, 0}, 0.5f));
+  family_.GoHome();
+  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  co_await WaitForSeconds(1);
+  family_.SetCollider(false);
+  if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
+  isCollided = false;
+  isPressed = false;
+  family_.SetPulse(false);
+  if (count > 1) {
+    canMove = false;
+    Log::Info("Tool done");
+    family_.CallNextTool();
+    co_return;
+  }
+  canMove = true;
+  fillAmountSyrum = 0;
+  if (Image* serum = imgOfSyrum.get()) serum->fillAmount = 0;
+  if (GameObject* h = injectionHandle.get()) h->transform.localPosition = kHandleRest;
 }
 
 void InjectionTool::HeldLook() {
-  if (stationaryGO) stationaryGO->SetActive(false);
-  if (moveableGO) moveableGO->SetActive(true);
+  SetActiveIfSet(stationaryGO, false);
+  SetActiveIfSet(moveableGO, true);
 }
 
 void InjectionTool::TrayLook() {
-  if (moveableGO) moveableGO->SetActive(false);
-  if (stationaryGO) stationaryGO->SetActive(true);
+  SetActiveIfSet(moveableGO, false);
+  SetActiveIfSet(stationaryGO, true);
 }
+
+// ---- registration ----------------------------------------------------------------
 
 HT_REGISTER(CylinderOxygenTool) {
   RegisterToolFamily(t);
@@ -77,10 +207,20 @@ HT_REGISTER(CylinderOxygenTool) {
 }
 
 HT_REGISTER(InjectionTool) {
+  using I = InjectionTool;
   RegisterToolFamily(t);
-  t.field("stationaryGO", &InjectionTool::stationaryGO);
-  t.field("moveableGO", &InjectionTool::moveableGO);
-  t.field("otherGO", &InjectionTool::otherGO);
+  t.field("stationaryGO", &I::stationaryGO);
+  t.field("moveableGO", &I::moveableGO);
+  t.field("otherGO", &I::otherGO);
+  t.field("imgOfOther", &I::imgOfOther);
+  t.field("syrumGO", &I::syrumGO);
+  t.field("imgOfSyrum", &I::imgOfSyrum);
+  t.field("fillAmountSyrum", &I::fillAmountSyrum);
+  t.field("injectionHandle", &I::injectionHandle);
+  t.field("count", &I::count);
+  t.field("isCollided", &I::isCollided);
+  t.field("isPressed", &I::isPressed);
+  t.routine("PopE", &I::PopE);
 }
 
 }  // namespace ht

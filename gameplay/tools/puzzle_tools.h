@@ -1,4 +1,6 @@
-// The tooth puzzle tool: pressed at its turn, never dragged.
+// The tooth puzzle tool: not dragged but tapped at its turn. The tap opens the
+// puzzle panel and hands the session on to the next step at once, so that the
+// next tool is already waiting in the bar when the finished panel closes.
 #pragma once
 #include "gameplay/gameplay_main_manager.h"
 #include "gameplay/tool_family.h"
@@ -8,13 +10,27 @@ namespace ht {
 class TeethPuzzleTool : public Behaviour {
  public:
   HT_TOOL_FAMILY_FIELDS;
-  Sprite spriteOfMovableTool2;
+  Sprite spriteOfMovableTool2;  // loaded with the others, never shown
   Ref<GameplayMainManager> _gameplayMainManager;
+  Vec2 moveRectSize{422, 494}, stationaryRectSize{209, 176};
+  int32_t character = 0;
   Ref<GameObject> hint;
+  // The target reached by a drag (only while canMove is true).
   Ref<GameObject> otherGO;
+  Ref<GameObject> teethPuzzlePanel;
+  Ref<GameObject> bar2, bar3;
+  // The puzzle has been opened; later taps are ignored.
+  bool isClicked = false;
 
+  // Never dragged unless the scene data says so; the tap opens the puzzle either way.
   TeethPuzzleTool() { canMove = false; }
-  HT_TOOL_FAMILY_HANDLERS(TeethPuzzleTool);
+
+  HT_TOOL_FAMILY_CORE(TeethPuzzleTool)
+  void ObjectPointerDown();
+  void ObjectPointerUp() { family_.Release(); }
+  // Opens the panel and sends the tool home; the session moves on after the glide.
+  Routine MoveBackE();
+
   void ShowHints() {}
   void HideHints() { SetHints({&hint}, false); }
   void StartWork(GameObject& target);

@@ -43,32 +43,6 @@ def pick_tools(scene):
          {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2", "hint3": hp + "/hint3"})
 
 
-def medical_tools(scene):
-    sites = [target(f"InjectionSite{i + 1}", "InjectionCollider", "Art/Mouth/injection_spot",
-                    "mouth_targets", nth=i) for i in range(2)]
-    hp = group(scene, "Injection", "Injection", sites,
-               hands_on("mouth_targets", [("injection_spot", 0), ("injection_spot", 1)]))
-    looks = [obj("stationaryGO", [0, 0, 0], svg_size("Gameplay/Injection/stationary"),
-                 [image("Gameplay/Injection/stationary")]),
-             obj("moveableGO", [0, 0, 0], svg_size("Gameplay/Injection/moveable"),
-                 [image("Gameplay/Injection/moveable")], active=False)]
-    path = "Canvas/ToolBar/Tray/InjectionTool"
-    tool(scene, "InjectionTool", "Injection", None,
-         {"hint": hp, "stationaryGO": path + "/stationaryGO", "moveableGO": path + "/moveableGO"},
-         children=looks)
-    # The cylinder's target: the patient's mouth, where the oxygen goes.
-    pos, size = at(810, 120, 300, 160)
-    cyl = [obj("OxygenTarget", pos, size, [image(None, color=[1, 1, 1, 0]),
-                                          {"type": "BoxCollider2D", "isTrigger": True}],
-               tag="OxygenCylinderCollider")]
-    hp = group(scene, "Oxygen", "CylinderOxygen", cyl, [hint_hand("hint1", 960, 200)])
-    condition(scene, "CylinderOxygen", pre=[bind(MANAGER, "GameplayMainManager", "ActivateBar3")])
-    dx = CYLINDER_DOCK[0] - WATER_DOCK[0]
-    dy = WATER_DOCK[1] - CYLINDER_DOCK[1]
-    tool(scene, "CylinderOxygenTool", "CylinderOxygen", "Gameplay/ToolsMove/15",
-         {"hint": hp, "bar3": BAR3}, parent=BAR3, position=[dx, dy, 0])
-
-
 def brown_dirt_tools(scene):
     spots = [target(f"BrownDirt{i + 1}", "BrownDirtCollider",
                     "Art/Mouth/" + entry("mouth_brown", f"brown{i % 3 + 1}", i // 3)["sprite"]
@@ -94,6 +68,7 @@ def microscope_tools(scene):
 from .gm_braces import braces_tools  # noqa: E402
 from .gm_caries import caries_tools  # noqa: E402
 from .gm_cleaning import cleaning_tools  # noqa: E402
+from .gm_medical import medical_tools  # noqa: E402
 
 SECTIONS = [pick_tools, cleaning_tools, caries_tools, medical_tools, brown_dirt_tools,
             braces_tools, puzzle_tools, microscope_tools]
