@@ -52,12 +52,6 @@ def brown_dirt_tools(scene):
     tool(scene, "BrownDirtRemoverTool", "BrownDirtRemover", "Gameplay/Tray/6", {"hintParent": hp})
 
 
-def puzzle_tools(scene):
-    socket = [target("Socket", "TeethPuzzleCollider", "Art/Mouth/tooth_l5", "mouth", visible=False)]
-    hp = group(scene, "Puzzle", "TeethPuzzle", socket, hands_on("mouth", [("tooth_l5", 0)]))
-    tool(scene, "TeethPuzzleTool", "TeethPuzzle", "Gameplay/Tray/8", {"hint": hp})
-
-
 def microscope_tools(scene):
     spot = [target("TongueSpot", "MicroscopeCollider", "Art/Mouth/tongue_spot", "mouth_targets")]
     hp = group(scene, "Tongue", "Microscope", spot, hands_on("mouth_targets", [("tongue_spot", 0)]))
@@ -69,6 +63,7 @@ from .gm_braces import braces_tools  # noqa: E402
 from .gm_caries import caries_tools  # noqa: E402
 from .gm_cleaning import cleaning_tools  # noqa: E402
 from .gm_medical import medical_tools  # noqa: E402
+from .gm_puzzle import puzzle_tools  # noqa: E402
 
 SECTIONS = [pick_tools, cleaning_tools, caries_tools, medical_tools, brown_dirt_tools,
             braces_tools, puzzle_tools, microscope_tools]
