@@ -17,15 +17,48 @@ const ToolRow& MicroscopeTool::Row() {
   return row;
 }
 
-// Until the tongue screen is in, contact leads straight to the final return.
-void MicroscopeTool::StartWork(GameObject& target) {
+void MicroscopeTool::Start() {
+  family_.SetUp();
+  _fade = Engine::Get().FindObjectOfType<Fade>();
+}
+
+void MicroscopeTool::OnContact(GameObject& target) {
   otherGO = &target;
+  if (_soundController) _soundController->PlayPuttingTeethBackSound();
+}
+
+// The spot is looked at once only: it goes for good.
+void MicroscopeTool::StartWork(GameObject& target) {
+  Destroy(&target);
   StartCoroutine(MoveBackE(), "MoveBackE");
+}
+
+Routine MicroscopeTool::MoveBackE() {
+  if (GameObject* screen = panelTongueScreen.get())
+    screen->SetActive(true);
+  else
+    Log::Error("MicroscopeTool on '" + gameObject()->Path() +
+               "': panelTongueScreen is empty; the step cannot end");
+  canMove = false;
+  co_await WaitForSeconds(kOnTongueTime);
+  family_.ShowSprite(spriteOfStationaryTool);
+  Tween::RotateTo(gameObject(), {{"rotation", Vec3{0, 0, 0}}, {"time", 0.5f}, {"islocal", true}});
+  family_.GoHome();
+  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
+  family_.SetCollider(false);
+  family_.SetPulse(false);
 }
 
 HT_REGISTER(MicroscopeTool) {
   RegisterToolFamily(t);
+  t.field("moveRectSize", &MicroscopeTool::moveRectSize);
+  t.field("stationaryRectSize", &MicroscopeTool::stationaryRectSize);
+  t.field("character", &MicroscopeTool::character);
   t.field("otherGO", &MicroscopeTool::otherGO);
+  t.field("bgTongueScreen", &MicroscopeTool::bgTongueScreen);
+  t.field("panelTongueScreen", &MicroscopeTool::panelTongueScreen);
+  t.field("_fade", &MicroscopeTool::_fade);
 }
 
 }  // namespace ht

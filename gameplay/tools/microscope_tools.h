@@ -1,5 +1,7 @@
-// The microscope that opens the tongue screen.
+// The microscope: laid on the patient's tongue it opens the tongue screen, whose
+// germs the child squashes; the screen, not the microscope, ends the step.
 #pragma once
+#include "foundation/fade.h"
 #include "gameplay/gameplay_main_manager.h"
 #include "gameplay/tool_family.h"
 
@@ -7,14 +9,36 @@ namespace ht {
 
 class MicroscopeTool : public Behaviour {
  public:
+  static constexpr float kOnTongueTime = 2;
+
   HT_TOOL_FAMILY_FIELDS;
   Ref<GameplayMainManager> _gameplayMainManager;
+  Vec2 moveRectSize{422, 494};
+  Vec2 stationaryRectSize{209, 176};
+  int32_t character = 0;
   Ref<GameObject> hint;
+  // The tongue spot touched.
   Ref<GameObject> otherGO;
+  Ref<GameObject> bgTongueScreen;
+  Ref<GameObject> panelTongueScreen;
+  Ref<Fade> _fade;
 
-  HT_TOOL_FAMILY_HANDLERS(MicroscopeTool);
+  static const ToolRow& Row();
+  ToolFamily<MicroscopeTool> family_{*this, Row()};
+  void ObjectPointerDown() {}
+  void ObjectPointerUp() { family_.Release(); }
+  void ObjectBeginDrag() { family_.BeginDrag(); }
+  void ObjectDrag() { family_.Drag(); }
+  void ObjectEndDrag() {}
+  void EnableTween() { family_.SetPulse(true); }
+  void Start() override;
+  void OnTriggerEnter2D(Collider2D& other) override { family_.Contact(other); }
+  // Opens the tongue screen and slips home underneath it.
+  Routine MoveBackE();
+
   void ShowHints() { SetHints({&hint}, true); }
   void HideHints() { SetHints({&hint}, false); }
+  void OnContact(GameObject& target);
   void StartWork(GameObject& target);
 };
 

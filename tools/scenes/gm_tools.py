@@ -52,17 +52,12 @@ def brown_dirt_tools(scene):
     tool(scene, "BrownDirtRemoverTool", "BrownDirtRemover", "Gameplay/Tray/6", {"hintParent": hp})
 
 
-def microscope_tools(scene):
-    spot = [target("TongueSpot", "MicroscopeCollider", "Art/Mouth/tongue_spot", "mouth_targets")]
-    hp = group(scene, "Tongue", "Microscope", spot, hands_on("mouth_targets", [("tongue_spot", 0)]))
-    tool(scene, "MicroscopeTool", "Microscope", "Gameplay/Tray/9", {"hint": hp})
-
-
 # Sections in modules of their own (they use the helpers above).
 from .gm_braces import braces_tools  # noqa: E402
 from .gm_caries import caries_tools  # noqa: E402
 from .gm_cleaning import cleaning_tools  # noqa: E402
 from .gm_medical import medical_tools  # noqa: E402
+from .gm_microscope import microscope_tools  # noqa: E402
 from .gm_puzzle import puzzle_tools  # noqa: E402
 
 SECTIONS = [pick_tools, cleaning_tools, caries_tools, medical_tools, brown_dirt_tools,
