@@ -22,6 +22,8 @@ PIECE_GRIP = [60, 60]
 MISSING_TOOTH = "tooth_l5"
 SOCKET = "ToothSocket"
 TOOTH = "5Teeth"
+# The tooth goes in once its middle is over the socket.
+TOOTH_GRIP = [70, 70]
 
 
 def placed(sprite):
@@ -108,7 +110,7 @@ def tooth_attach(scene):
     tooth_path, tray_path, tooth = found
     comps = tooth.setdefault("components", [])
     if not any(c["type"] == "TeethAttachBack" for c in comps):
-        comps += [box_trigger(), rigid(), piece_events(tooth_path, "TeethAttachBack"),
+        comps += [box_trigger(size=TOOTH_GRIP), rigid(), piece_events(tooth_path, "TeethAttachBack"),
                   {"type": "TeethAttachBack"}]
 
     e = next(e for e in layout("mouth") if e["sprite"].endswith("/" + MISSING_TOOTH))
