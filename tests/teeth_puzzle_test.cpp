@@ -222,6 +222,22 @@ TEST_F(PuzzleTest, TheEighthPieceFillsTheBarPopsThePraiseAndClosesThePanel) {
   EXPECT_FALSE(Active("Canvas/Panel"));
 }
 
+// Scene data that leaves out what the pieces need is named, object and field.
+TEST_F(EngineTest, PuzzleAndAttachPiecesNameWhatTheSceneDataLeftOut) {
+  Load(R"({"objects": [{"name": "Canvas", "children": [
+    {"name": "Panel", "components": [{"type": "PuzzleManager"}], "children": [
+      {"name": "3", "components": [{"type": "Image"}, {"type": "PuzzleSmall"}]}]},
+    {"name": "Socket", "components": [{"type": "Image"}, {"type": "TeethAttach"}]}]}]})");
+  Frames(1);
+  for (const char* line : {"PuzzleManager on Canvas/Panel: filledImageGO has no Image",
+                           "PuzzleManager on Canvas/Panel: popUp is not set",
+                           "PuzzleSmall on Canvas/Panel/3: spriteNumber is empty",
+                           "PuzzleSmall on Canvas/Panel/3: puzzleManagerGO is not an object with a "
+                           "PuzzleManager",
+                           "TeethAttach on Canvas/Socket: tray is not set"})
+    EXPECT_TRUE(log_.Contains(line)) << line << "\n" << log_.Joined();
+}
+
 // The socket in the mouth, the tray with the loose tooth, and a second loose
 // object that is not the tooth; one collider beside the socket with another tag.
 constexpr const char* kAttachScene = R"({"objects": [

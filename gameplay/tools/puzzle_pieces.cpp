@@ -79,6 +79,7 @@ Routine PuzzleManager::PuzzleFinishedE() {
 void PuzzleSmall::Start() {
   _soundController = SoundController::Instance();
   imgOfTool = gameObject()->GetComponent<Image>();
+  if (spriteNumber.empty()) MissingField(*this, "PuzzleSmall", "spriteNumber", "is empty");
   spriteOfMovableTool = Resources::LoadSprite("Gameplay/TeethPuzzle/PuzzleBig/" + spriteNumber);
   spriteOfStationaryTool =
       Resources::LoadSprite("Gameplay/TeethPuzzle/PuzzleSmall/" + spriteNumber);
