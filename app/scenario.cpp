@@ -158,7 +158,13 @@ class Runner {
     }
     if (v == "load" || v == "load-additive") return args(1, 1);
     if (v == "wait" || v == "frames") return (e = args(1, 1)).empty() ? num(1) : e;
-    if (v == "tap" || v == "press" || v == "move-to") return args(1, 1);
+    if (v == "tap" || v == "press") return args(1, 1);
+    if (v == "move-to") {
+      if ((e = args(1, 3)) != "") return e;
+      if (w.size() == 3) return "move-to takes SEL, or SEL DX DY";
+      if (w.size() == 4 && (e = num(2)) != "") return e;
+      return w.size() == 4 ? num(3) : "";
+    }
     if (v == "release") return args(0, 0);
     if (v == "drag") return (e = args(2, 3)).empty() ? num(3) : e;
     if (v == "drag-to") {
@@ -416,6 +422,8 @@ class Runner {
       if (!needObject(w[1], g)) return Fail(l, "no object \"" + w[1] + "\"");
       Vec2 p = probes::ScreenPosition(g);
       if (v == "move-to") {
+        // An offset aims a part of a held tool that is not under the finger.
+        if (w.size() == 4) p = p + Vec2{float(*Number(w[2])), float(*Number(w[3]))};
         MovePointer(pointer_, p, 0.1, down_);
       } else {
         probes::SetPointer(p, true);

@@ -19,17 +19,102 @@ const ToolRow& BrownDirtRemoverTool::Row() {
   return row;
 }
 
-// Remembers the spot; until the scraping is in, contact leads to the final return.
-void BrownDirtRemoverTool::StartWork(GameObject& target) {
-  otherGO = &target;
-  imgOfOther = target.GetComponent<Image>();
+void BrownDirtRemoverTool::ObjectBeginDrag() {
+  if (!family_.BeginDrag()) return;
+  isAnimate = true;
+  // A drag begun again before the last animation noticed its release would
+  // otherwise run two animations against each other.
+  StopCoroutine("ToolAnimationE");
+  StartCoroutine(ToolAnimationE(), "ToolAnimationE");
+}
+
+// Also called by the last stain while the finger may still be down: the tool
+// goes home by itself.
+void BrownDirtRemoverTool::ObjectPointerUp() {
+  if (!family_.Gate()) return;
+  isAnimate = false;
+  family_.Release();
+  if (SoundController* s = _soundController.get()) s->StopTeethCleaningSound();
+  // The animation may still change the sprite once after the release.
+  Invoke("SetCorrectSprite", kFrameTime);
+}
+
+void BrownDirtRemoverTool::SetCorrectSprite() {
+  // A drag begun again within the delay keeps its held look and its collider.
+  if (!isAnimate) {
+    StopCoroutine("ToolAnimationE");
+    RestingLook();
+  }
+  if (proccessedDirtCount >= kSpots) {
+    canMove = false;
+    StartMoveBack();
+  }
+}
+
+void BrownDirtRemoverTool::MoveBack() {
+  SetCorrectSprite();
+  StartMoveBack();
+  if (SoundController* s = _soundController.get()) s->StopTeethCleaningSound();
+}
+
+void BrownDirtRemoverTool::OnTriggerEnter2D(Collider2D& other) {
+  if (!family_.IsTarget(other)) return;
+  if (_gameplayMainManager) _gameplayMainManager->toolSelected = true;
+  GameObject* spot = other.gameObject();
+  otherGO = spot;
+  imgOfOther = spot->GetComponent<Image>();
+  Log::Info(spot->name);
+}
+
+Routine BrownDirtRemoverTool::ToolAnimationE() {
+  while (isAnimate) {
+    if (imgOfTool) imgOfTool->sprite = spriteOfMovableTool;
+    co_await WaitForSeconds(kFrameTime);
+    if (imgOfTool) imgOfTool->sprite = spriteOfMovableTool2;
+    co_await WaitForSeconds(kFrameTime);
+  }
+}
+
+Routine BrownDirtRemoverTool::MoveBackE() {
+  canMove = false;
+  transform().SetPivot({0.5f, 0.5f});
+  family_.ShowSprite(spriteOfStationaryTool);
+  if (GameObject* p = finishParticle.get()) p->SetActive(true);
+  co_await WaitForSeconds(kFinishTime);
+  if (GameObject* p = finishParticle.get()) p->SetActive(false);
+  family_.SetCollider(false);
+  Log::Info("doneTool");
+  if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
+  canMove = false;
+  family_.CallNextTool();
+}
+
+void BrownDirtRemoverTool::RestingLook() {
+  transform().SetPivot({0.5f, 0.5f});
+  family_.ShowSprite(spriteOfStationaryTool);
+  family_.SetCollider(false);
+}
+
+void BrownDirtRemoverTool::StartMoveBack() {
+  if (movingBack_) return;
+  movingBack_ = true;
   StartCoroutine(MoveBackE(), "MoveBackE");
 }
 
 HT_REGISTER(BrownDirtRemoverTool) {
+  using B = BrownDirtRemoverTool;
   RegisterToolFamily(t);
-  t.field("otherGO", &BrownDirtRemoverTool::otherGO);
-  t.field("imgOfOther", &BrownDirtRemoverTool::imgOfOther);
+  t.field("moveRectSize", &B::moveRectSize);
+  t.field("stationaryRectSize", &B::stationaryRectSize);
+  t.field("character", &B::character);
+  t.field("otherGO", &B::otherGO);
+  t.field("imgOfOther", &B::imgOfOther);
+  t.field("count", &B::count);
+  t.field("proccessedDirtCount", &B::proccessedDirtCount);
+  t.field("isAnimate", &B::isAnimate);
+  t.op("SetCorrectSprite", &B::SetCorrectSprite);
+  t.op("MoveBack", &B::MoveBack);
+  t.routine("ToolAnimationE", &B::ToolAnimationE);
 }
 
 }  // namespace ht

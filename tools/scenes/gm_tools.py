@@ -43,17 +43,9 @@ def pick_tools(scene):
          {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2", "hint3": hp + "/hint3"})
 
 
-def brown_dirt_tools(scene):
-    spots = [target(f"BrownDirt{i + 1}", "BrownDirtCollider",
-                    "Art/Mouth/" + entry("mouth_brown", f"brown{i % 3 + 1}", i // 3)["sprite"]
-                    .split("/")[-1], "mouth_brown", nth=i // 3) for i in range(8)]
-    hp = group(scene, "BrownDirt", "BrownDirtRemover", spots,
-               hands_on("mouth_brown", [(f"brown{i % 3 + 1}", i // 3) for i in range(8)]))
-    tool(scene, "BrownDirtRemoverTool", "BrownDirtRemover", "Gameplay/Tray/6", {"hintParent": hp})
-
-
 # Sections in modules of their own (they use the helpers above).
 from .gm_braces import braces_tools  # noqa: E402
+from .gm_brown_dirt import brown_dirt_tools  # noqa: E402
 from .gm_caries import caries_tools  # noqa: E402
 from .gm_cleaning import cleaning_tools  # noqa: E402
 from .gm_medical import medical_tools  # noqa: E402

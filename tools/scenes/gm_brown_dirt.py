@@ -1,0 +1,46 @@
+"""The brown dirt remover of "GameplayMain": eight brown stains on the teeth, each
+fading under the scrubber, their hints, and the sparkles when all are gone."""
+from . import gm_tools as gt
+from .common import entry, obj
+from .gameplay_main import HINTS, TARGETS, TRAY, hint_hand, screen_point, target, tool
+from .gm_cleaning import sparkle
+
+TOOL = TRAY + "/BrownDirtRemoverTool"
+# Each stain of the "mouth_brown" layout: (sprite, nth placement of that sprite).
+SPOTS = [(f"brown{i % 3 + 1}", i // 3) for i in range(8)]
+# The scrubbing disc of the held tool (Gameplay/ToolsMove/6, 400 x 400, circle at
+# (114, 288)) seen from the finger, which holds the tool at its pivot (0.7, 0.8).
+# It scrubs with most of its face, so over one stain it also rubs a neighbour.
+DISC = [114 - 0.7 * 400, (1 - 0.8) * 400 - 288]
+DISC_SIZE = (140, 140)
+HAND_SCALE = 0.55
+
+
+def brown_dirt_tools(scene):
+    spots = []
+    for i, (sprite, nth) in enumerate(SPOTS):
+        s = target(f"BrownDirt{i + 1}", "BrownDirtCollider", "Art/Mouth/" + sprite, "mouth_brown",
+                   nth=nth)
+        s["components"].append({"type": "BrownDirtCollider", "hint": f"{HINTS}/BrownDirt/hint{i + 1}",
+                                "brownDirtRemoverToolGO": TOOL})
+        spots.append(s)
+    # Every clean stain hides its own hand; the rest show whenever the tool is held.
+    # Eight hands at full size would hide the teeth: these are small.
+    hands = []
+    for i, (sprite, nth) in enumerate(SPOTS):
+        e = entry("mouth_brown", sprite, nth)
+        hand = hint_hand(f"hint{i + 1}", e["x"] + e["w"] / 2, e["y"] + e["h"] * 0.85, active=True)
+        hand["scale"] = [HAND_SCALE, HAND_SCALE, 1]
+        hands.append(hand)
+    sparkles = []
+    for i, (sprite, nth) in enumerate(SPOTS):
+        spark = sparkle(f"Sparkle{i + 1}", screen_point(*gt.centre_of("mouth_brown", sprite, nth)))
+        del spark["active"]  # the group around them is the finish effect
+        sparkles.append(spark)
+    finish = obj("Sparkles", [0, 0, 0], [1920, 1080], children=sparkles, active=False)
+    hp = gt.group(scene, "BrownDirt", "BrownDirtRemover", spots + [finish], hands)
+    t = tool(scene, "BrownDirtRemoverTool", "BrownDirtRemover", "Gameplay/Tray/6",
+             {"hintParent": hp, "finishParticle": TARGETS + "/BrownDirt/Sparkles"}, tip=DISC_SIZE)
+    for c in t["components"]:
+        if c["type"] == "BoxCollider2D":
+            c["offset"] = DISC
