@@ -21,7 +21,10 @@ const fs::path kRoot = HT_SOURCE_DIR;
 const fs::path kAssets = kRoot / "assets";
 const std::regex kResource(R"re("((?:Gameplay|Common|Art|Sounds)/[^"]+)")re");
 
+// A path ending in "/" is a folder the code adds names to ("PuzzleBig/" + piece).
 bool Exists(const std::string& path) {
+  if (!path.empty() && path.back() == '/')
+    return fs::is_directory(kAssets / path) && !fs::is_empty(kAssets / path);
   for (const char* ext : {".svg", ".png", ".ogg", ".wav"})
     if (fs::exists(kAssets / (path + ext))) return true;
   return false;
@@ -97,7 +100,10 @@ TEST_F(EngineTest, EveryResourceNamedByCodeOrScenesExists) {
     std::string ext = e.path().extension().string();
     if (ext != ".svg" && ext != ".png" && ext != ".ogg") continue;
     std::string path = fs::relative(e.path(), kAssets).replace_extension().string();
-    if (!named.count(path)) unused.push_back(path);
+    bool inNamedFolder = false;
+    for (const auto& [p, where] : named)
+      inNamedFolder |= !p.empty() && p.back() == '/' && path.rfind(p, 0) == 0;
+    if (!named.count(path) && !inNamedFolder) unused.push_back(path);
   }
   std::cout << unused.size() << " asset(s) nothing names yet:";
   for (const auto& u : unused) std::cout << " " << u;
