@@ -21,7 +21,8 @@ def brown_dirt_tools(scene):
     for i, (sprite, nth) in enumerate(SPOTS):
         s = target(f"BrownDirt{i + 1}", "BrownDirtCollider", "Art/Mouth/" + sprite, "mouth_brown",
                    nth=nth)
-        s["components"].append({"type": "BrownDirtCollider", "hint": f"{HINTS}/BrownDirt/hint{i + 1}",
+        s["components"].append({"type": "BrownDirtCollider",
+                                "hint": f"{HINTS}/BrownDirt/hint{i + 1}",
                                 "brownDirtRemoverToolGO": TOOL})
         spots.append(s)
     # Every clean stain hides its own hand; the rest show whenever the tool is held.
