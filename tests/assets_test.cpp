@@ -86,13 +86,8 @@ TEST_F(EngineTest, EveryResourceNamedByCodeOrScenesExists) {
   auto scenes = AllScenePaths();
   named.insert(scenes.begin(), scenes.end());
   EXPECT_GT(named.size(), 40u);
-  for (const auto& [path, where] : named) {
-    // A folder the code completes with a name from the scene data.
-    if (path.back() == '/')
-      EXPECT_TRUE(fs::is_directory(kAssets / path)) << path << " named in " << where;
-    else
-      EXPECT_TRUE(Exists(path)) << path << " named in " << where;
-  }
+  for (const auto& [path, where] : named)
+    EXPECT_TRUE(Exists(path)) << path << " named in " << where;
 
   // Listed, not failed: art waits for screens still to come.
   std::vector<std::string> unused;
