@@ -1,84 +1,342 @@
 #include "gameplay/tools/dirt_pick_tools.h"
 
+#include <string>
+
 namespace ht {
+
+namespace {
+
+void SetActive(const Ref<GameObject>& g, bool on) {
+  if (GameObject* o = g.get()) o->SetActive(on);
+}
+
+// Sources of the sound controller that the tweezers play themselves; they obey
+// the effects switch like every other effect.
+void PlayDirect(const Ref<SoundController>& sounds, Ref<AudioSource> SoundController::*source) {
+  SoundController* s = sounds.get();
+  if (!s || !SoundController::EffectsOn()) return;
+  if (AudioSource* a = (s->*source).get()) a->Play();
+}
+
+// Swaps the look without resizing (the held looks share one size).
+template <class Tool>
+void Look(Tool& t, const Sprite& s) {
+  if (Image* img = t.imgOfTool.get()) img->sprite = s;
+}
+
+// The family's set-up, then the tray behaviour on the tray object.
+template <class Tool, class Tray>
+void SetUpWithTray(Tool& t, Ref<Tray>& tray, const Ref<GameObject>& trayGO, const char* tool,
+                   const char* field, const char* trayType) {
+  t.family_.SetUp();
+  if (GameObject* g = trayGO.get()) tray = g->template GetComponent<Tray>();
+  if (!tray)
+    Log::Error(std::string(tool) + " on " + t.gameObject()->Path() + ": " + field +
+               " is not an object with a " + trayType);
+}
+
+// Let go before a pick: back into the tray. Let go while holding: nothing, so
+// the tool keeps following the pointer towards the tray.
+template <class Tool>
+bool ReleasePick(Tool& t) {
+  auto& f = t.family_;
+  if (!f.Gate() || t.haveAlreadyLeaf) return false;
+  f.GoHome();
+  Tween::MoveTo(t.gameObject(), f.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  f.ShowSprite(t.spriteOfStationaryTool);
+  f.SetCollider(false);
+  t.HideHints();
+  f.SetPulse(true);
+  return true;
+}
+
+// The last glide into the tray slot, undoing any tilt.
+template <class Tool>
+void BackToSlot(Tool& t) {
+  auto& f = t.family_;
+  Tween::RotateTo(t.gameObject(), {{"rotation", Vec3{0, 0, 0}}, {"time", 0.5f}, {"islocal", true}});
+  f.GoHome();
+  Tween::MoveTo(t.gameObject(), f.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  f.ShowSprite(t.spriteOfStationaryTool);
+}
+
+// Out of view to the left of its slot.
+void SlideOut(const Ref<GameObject>& tray) {
+  if (GameObject* g = tray.get())
+    Tween::MoveTo(g, {{"position", Vec3{-615, 0, 0}}, {"time", 0.5f}, {"islocal", true}});
+}
+
+// The tweezers' drop: the piece appears in the tray under its own name.
+template <class Tool, class Tray>
+void DropIntoTray(Tool& t, Tray* tray) {
+  t.haveAlreadyLeaf = false;
+  t.leafCount += 1;
+  Look(t, t.spriteOfMovableTool);
+  PlayDirect(t._soundController, &SoundController::Tweezer_DropGems);
+  if (tray) {
+    if (t.leafName == "1")
+      tray->Leaf1();
+    else if (t.leafName == "2")
+      tray->Leaf2();
+    else if (t.leafName == "3")
+      tray->Leaf3();
+  }
+  t.StartCoroutine(t.LeafDropE(), "LeafDropE");
+}
+
+// A moment with the piece in the tray; then done after the third piece, or
+// back to the tray slot to be fetched for the next one.
+template <class Tool>
+Routine LeafDrop(Tool& t) {
+  t.canMove = false;
+  co_await WaitForSeconds(1);
+  t.canMove = true;
+  if (t.leafCount > 2)
+    t.StartCoroutine(t.MoveBackE(), "MoveBackE");
+  else
+    t.ObjectPointerUp();
+}
+
+template <class Tool>
+void TakePiece(Tool& t) {
+  t.gameObject()->SetParent(t.moveableParent.get(), true);
+  if (GameplayMainManager* m = t._gameplayMainManager.get()) m->toolSelected = true;
+}
+
+ToolRow PickRow(ToolsName tool, std::string_view pieceTag, std::string_view movable,
+                std::string_view tray, std::string_view holding) {
+  ToolRow r;
+  r.gate = ToolGate::SelectedTool;
+  r.gateValue = int(tool) + 1;
+  r.targetTag = pieceTag;
+  r.movableSprite = movable;
+  r.traySprite = tray;
+  r.workingSprite = holding;
+  r.placement = Placement::None;
+  return r;
+}
+
+}  // namespace
+
+// ---- leaf tweezers ---------------------------------------------------------------
 
 const ToolRow& TweezerLeafTool::Row() {
   static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::TweezerLeaf) + 1;
-    r.targetTag = "LeafCollider";
-    r.movableSprite = "Gameplay/ToolsMove/1";
-    r.traySprite = "Gameplay/Tray/1";
-    r.workingSprite = "Gameplay/ToolsMove/1-1";
+    ToolRow r = PickRow(ToolsName::TweezerLeaf, kPieceTag, "Gameplay/ToolsMove/1",
+                        "Gameplay/Tray/1", "Gameplay/ToolsMove/1-1");
     r.tap = TapSound::TweezerDrag;
-    r.placement = Placement::None;
     return r;
   }();
   return row;
 }
+
+void TweezerLeafTool::Start() {
+  SetUpWithTray(*this, _leafDirtTray, leafDirtTrayGO, "TweezerLeafTool", "leafDirtTrayGO",
+                "LeafDirtTray");
+}
+void TweezerLeafTool::ObjectPointerUp() {
+  if (!ReleasePick(*this)) return;
+  isBegin = false;
+  PlayDirect(_soundController, &SoundController::TweezerDrageBegain);
+}
+
+void TweezerLeafTool::Pick(GameObject& piece) {
+  TakePiece(*this);
+  Log::Info("Leaf Collided");
+  haveAlreadyLeaf = true;
+  SetActive(hint1, false);
+  leafName = piece.name;  // read before the piece goes
+  Destroy(&piece);
+  Look(*this, spriteOfMovableTool2);
+  if (leafCount == 0 && _leafDirtTray) _leafDirtTray->TweenEnable();
+  // Each hand points at its own piece; the one on leaf "1" would otherwise come
+  // back with every drag start and point at nothing.
+  if (leafName == "1") {
+    SetActive(hint1, false);
+    if (GameObject* h = hint1.get()) Destroy(h);
+  } else if (leafName == "2") {
+    SetActive(hint2, false);
+  } else if (leafName == "3") {
+    SetActive(hint3, false);
+  }
+  PlayDirect(_soundController, &SoundController::Tweezer_PickGems);
+}
+
+void TweezerLeafTool::Drop() {
+  DropIntoTray(*this, _leafDirtTray.get());
+}
+
+Routine TweezerLeafTool::LeafDropE() {
+  return LeafDrop(*this);
+}
+
+Routine TweezerLeafTool::MoveBackE() {
+  canMove = false;
+  SetActive(hintParent, false);
+  SetActive(finishParticle, true);
+  co_await WaitForSeconds(2);
+  SetActive(finishParticle, false);
+  if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
+  BackToSlot(*this);
+  co_await WaitForSeconds(MyConstants::moveBackSpeed);
+  SlideOut(leafDirtTrayGO);
+  if (Image* img = imgOfTool.get()) img->SetNativeSize();
+  family_.SetCollider(false);
+  family_.SetPulse(false);
+  family_.CallNextTool();
+}
+
+// ---- black-dirt scoop --------------------------------------------------------------
 
 const ToolRow& PlasBlackDirtTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::PlasBlackDirt) + 1;
-    r.targetTag = "BlackDirtCollider";
-    r.movableSprite = "Gameplay/ToolsMove/2";
-    r.traySprite = "Gameplay/Tray/2";
-    r.workingSprite = "Gameplay/ToolsMove/2-1";
-    r.placement = Placement::None;
-    return r;
-  }();
+  static const ToolRow row = PickRow(ToolsName::PlasBlackDirt, kPieceTag, "Gameplay/ToolsMove/2",
+                                     "Gameplay/Tray/2", "Gameplay/ToolsMove/2-1");
   return row;
 }
+
+void PlasBlackDirtTool::Start() {
+  SetUpWithTray(*this, _blackDirtTray, blackDirtTrayGO, "PlasBlackDirtTool", "blackDirtTrayGO",
+                "BlackDirtTray");
+  if (!teethTray)
+    Log::Error("PlasBlackDirtTool on " + gameObject()->Path() + ": teethTray is not set");
+}
+void PlasBlackDirtTool::ObjectPointerUp() {
+  ReleasePick(*this);
+}
+
+void PlasBlackDirtTool::Pick(GameObject& piece) {
+  TakePiece(*this);
+  Log::Info("Leaf Collided");
+  haveAlreadyLeaf = true;
+  // Its hand points at the dirt; no release comes to hide it any more.
+  HideHints();
+  Destroy(&piece);
+  Look(*this, spriteOfMovableTool2);
+  if (_blackDirtTray) _blackDirtTray->TweenEnable();
+  if (SoundController* s = _soundController.get()) s->PlayPuttingTeethBackSound();
+}
+
+void PlasBlackDirtTool::Drop() {
+  haveAlreadyLeaf = false;
+  leafCount += 1;
+  Look(*this, spriteOfMovableTool);
+  if (SoundController* s = _soundController.get()) s->PlayPuttingTeethBackSound();
+  if (_blackDirtTray) _blackDirtTray->Dirt();
+  StartCoroutine(MoveBackE(), "MoveBackE");
+}
+
+// The step is not over here: the tooth tray's tooth attach moves the session on.
+Routine PlasBlackDirtTool::MoveBackE() {
+  canMove = false;
+  SetActive(finishParticle, true);
+  co_await WaitForSeconds(2);
+  SetActive(finishParticle, false);
+  if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
+  BackToSlot(*this);
+  co_await WaitForSeconds(MyConstants::moveBackSpeed);
+  SlideOut(blackDirtTrayGO);
+  family_.SetCollider(false);
+  family_.SetPulse(false);
+  co_await WaitForSeconds(1);
+  SetActive(teethTray, true);
+}
+
+// ---- wood tweezers -----------------------------------------------------------------
 
 const ToolRow& TweezerWoodTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::TweezerWood) + 1;
-    r.targetTag = "WoodCollider";
-    r.movableSprite = "Gameplay/ToolsMove/10";
-    r.traySprite = "Gameplay/Tray/10";
-    r.workingSprite = "Gameplay/ToolsMove/10-1";
-    r.placement = Placement::None;
-    return r;
-  }();
+  static const ToolRow row = PickRow(ToolsName::TweezerWood, kPieceTag, "Gameplay/ToolsMove/10",
+                                     "Gameplay/Tray/10", "Gameplay/ToolsMove/10-1");
   return row;
 }
 
-// Until carrying to the tray is in, picking a piece leads to the final return.
-void TweezerLeafTool::StartWork(GameObject&) {
-  StartCoroutine(MoveBackE(), "MoveBackE");
+void TweezerWoodTool::Start() {
+  SetUpWithTray(*this, _woodDirtTray, woodDirtTrayGO, "TweezerWoodTool", "woodDirtTrayGO",
+                "WoodDirtTray");
 }
-void PlasBlackDirtTool::StartWork(GameObject&) {
-  StartCoroutine(MoveBackE(), "MoveBackE");
-}
-void TweezerWoodTool::StartWork(GameObject&) {
-  StartCoroutine(MoveBackE(), "MoveBackE");
+void TweezerWoodTool::ObjectPointerUp() {
+  if (ReleasePick(*this)) isBegin = false;
 }
 
-HT_REGISTER(TweezerLeafTool) {
+void TweezerWoodTool::Pick(GameObject& piece) {
+  TakePiece(*this);
+  Log::Info("Leaf Collided" + piece.name);
+  haveAlreadyLeaf = true;
+  PlayDirect(_soundController, &SoundController::Tweezer_PickGems);
+  leafName = piece.name;  // read before the piece goes
+  Destroy(&piece);
+  Look(*this, spriteOfMovableTool2);
+  if (leafCount == 0 && _woodDirtTray) _woodDirtTray->TweenEnable();
+  if (leafName == "2") {
+    SetActive(hint2, false);
+    Log::Info("2222");
+  } else if (leafName == "1") {
+    Log::Info("1111");
+    SetActive(hint1, false);
+    if (GameObject* h = hint1.get()) Destroy(h);
+  } else if (leafName == "3") {
+    Log::Info("3333");
+    SetActive(hint3, false);
+  }
+}
+
+void TweezerWoodTool::Drop() {
+  DropIntoTray(*this, _woodDirtTray.get());
+}
+
+Routine TweezerWoodTool::LeafDropE() {
+  return LeafDrop(*this);
+}
+
+Routine TweezerWoodTool::MoveBackE() {
+  SetActive(hintParent, false);
+  canMove = false;
+  SetActive(finishParticle, true);
+  co_await WaitForSeconds(3);
+  SetActive(finishParticle, false);
+  BackToSlot(*this);
+  co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
+  SlideOut(woodDirtTrayGO);
+  if (Image* img = imgOfTool.get()) img->SetNativeSize();
+  family_.SetCollider(false);
+  co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
+  if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
+  family_.SetPulse(false);
+  family_.CallNextTool();
+}
+
+// ---- registration ------------------------------------------------------------------
+
+namespace {
+template <class Tool>
+void RegisterPickFields(TypeBuilder<Tool>& t) {
   RegisterToolFamily(t);
-  t.field("haveAlreadyLeaf", &TweezerLeafTool::haveAlreadyLeaf);
+  t.field("moveRectSize", &Tool::moveRectSize);
+  t.field("stationaryRectSize", &Tool::stationaryRectSize);
+  t.field("character", &Tool::character);
+  t.field("haveAlreadyLeaf", &Tool::haveAlreadyLeaf);
+  t.field("leafCount", &Tool::leafCount);
+  if constexpr (requires { &Tool::leafName; }) t.field("leafName", &Tool::leafName);
+  if constexpr (requires { &Tool::LeafDropE; }) t.routine("LeafDropE", &Tool::LeafDropE);
+}
+}  // namespace
+
+HT_REGISTER(TweezerLeafTool) {
+  RegisterPickFields(t);
+  t.field("_leafDirtTray", &TweezerLeafTool::_leafDirtTray);
   t.field("leafDirtTrayGO", &TweezerLeafTool::leafDirtTrayGO);
-  t.field("leafName", &TweezerLeafTool::leafName);
-  t.field("leafCount", &TweezerLeafTool::leafCount);
 }
 
 HT_REGISTER(PlasBlackDirtTool) {
-  RegisterToolFamily(t);
-  t.field("haveAlreadyLeaf", &PlasBlackDirtTool::haveAlreadyLeaf);
+  RegisterPickFields(t);
+  t.field("_blackDirtTray", &PlasBlackDirtTool::_blackDirtTray);
   t.field("blackDirtTrayGO", &PlasBlackDirtTool::blackDirtTrayGO);
+  t.field("teethTray", &PlasBlackDirtTool::teethTray);
 }
 
 HT_REGISTER(TweezerWoodTool) {
-  RegisterToolFamily(t);
-  t.field("haveAlreadyLeaf", &TweezerWoodTool::haveAlreadyLeaf);
+  RegisterPickFields(t);
+  t.field("_woodDirtTray", &TweezerWoodTool::_woodDirtTray);
   t.field("woodDirtTrayGO", &TweezerWoodTool::woodDirtTrayGO);
-  t.field("leafName", &TweezerWoodTool::leafName);
-  t.field("leafCount", &TweezerWoodTool::leafCount);
 }
 
 }  // namespace ht

@@ -24,25 +24,6 @@ def hands_on(screen, sprites):
     return [hint_hand(f"hint{i + 1}", *centre_of(screen, s, n)) for i, (s, n) in enumerate(sprites)]
 
 
-def pick_tools(scene):
-    leaves = [target(str(i + 1), "LeafCollider", f"Art/Dirt/leaf{i + 1}", "mouth_dirt")
-              for i in range(3)]
-    hp = group(scene, "Leaves", "TweezerLeaf", leaves,
-               hands_on("mouth_dirt", [(f"leaf{i + 1}", 0) for i in range(3)]))
-    tool(scene, "TweezerLeafTool", "TweezerLeaf", "Gameplay/Tray/1",
-         {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2", "hint3": hp + "/hint3"})
-    dirt = [target("BlackDirt", "BlackDirtCollider", "Art/Dirt/black_dirt", "mouth_dirt")]
-    hp = group(scene, "BlackDirt", "PlasBlackDirt", dirt, hands_on("mouth_dirt", [("black_dirt", 0)]))
-    tool(scene, "PlasBlackDirtTool", "PlasBlackDirt", "Gameplay/Tray/2",
-         {"hintParent": hp, "hint1": hp + "/hint1"})
-    woods = [target(str(i + 1), "WoodCollider", f"Art/Dirt/wood{i + 1}", "mouth_dirt")
-             for i in range(3)]
-    hp = group(scene, "Woods", "TweezerWood", woods,
-               hands_on("mouth_dirt", [(f"wood{i + 1}", 0) for i in range(3)]))
-    tool(scene, "TweezerWoodTool", "TweezerWood", "Gameplay/Tray/10",
-         {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2", "hint3": hp + "/hint3"})
-
-
 # Sections in modules of their own (they use the helpers above).
 from .gm_braces import braces_tools  # noqa: E402
 from .gm_brown_dirt import brown_dirt_tools  # noqa: E402
@@ -50,7 +31,10 @@ from .gm_caries import caries_tools  # noqa: E402
 from .gm_cleaning import cleaning_tools  # noqa: E402
 from .gm_medical import medical_tools  # noqa: E402
 from .gm_microscope import microscope_tools  # noqa: E402
+from .gm_pick import pick_tools  # noqa: E402
 from .gm_puzzle import puzzle_tools  # noqa: E402
 
-SECTIONS = [pick_tools, cleaning_tools, caries_tools, medical_tools, brown_dirt_tools,
-            braces_tools, puzzle_tools, microscope_tools]
+# The dirt to pick lies on the teeth, so it comes after the cleaning, caries,
+# brown dirt and braces targets and is drawn above them.
+SECTIONS = [cleaning_tools, caries_tools, medical_tools, brown_dirt_tools, braces_tools,
+            pick_tools, puzzle_tools, microscope_tools]

@@ -1,0 +1,104 @@
+#include "gameplay/tools/dirt_trays.h"
+
+#include <string>
+
+#include "engine/log.h"
+#include "engine/reflect.h"
+
+namespace ht {
+
+namespace {
+
+// A tray that cannot slide in or show a piece would leave the step without a
+// visible end, so a gap in its scene data is reported when it starts.
+void Require(const Component& tray, const char* type, const char* field, bool present) {
+  if (!present)
+    Log::Error(std::string(type) + " on " + tray.gameObject()->Path() + ": " + field +
+               " is not set");
+}
+
+template <class Tray>
+void CacheSlide(Tray& tray, const char* type) {
+  tray._tweenPosition = tray.gameObject()->template GetComponent<TweenPosition>();
+  if (!tray._tweenPosition)
+    Log::Error(std::string(type) + " on " + tray.gameObject()->Path() +
+               ": no TweenPosition to slide in with");
+}
+
+void Slide(const Ref<TweenPosition>& tween) {
+  if (TweenPosition* t = tween.get()) t->SetEnabled(true);
+}
+
+void Show(const Ref<GameObject>& piece) {
+  if (GameObject* g = piece.get()) g->SetActive(true);
+}
+
+template <class Tray>
+void RegisterPieceTray(TypeBuilder<Tray>& t) {
+  t.field("leaf1", &Tray::leaf1);
+  t.field("leaf2", &Tray::leaf2);
+  t.field("leaf3", &Tray::leaf3);
+  t.field("_tweenPosition", &Tray::_tweenPosition);
+  t.op("TweenEnable", &Tray::TweenEnable);
+  t.op("Leaf1", &Tray::Leaf1);
+  t.op("Leaf2", &Tray::Leaf2);
+  t.op("Leaf3", &Tray::Leaf3);
+}
+
+}  // namespace
+
+void BlackDirtTray::Start() {
+  CacheSlide(*this, "BlackDirtTray");
+  Require(*this, "BlackDirtTray", "dirt", bool(dirt));
+}
+void BlackDirtTray::TweenEnable() {
+  Slide(_tweenPosition);
+}
+void BlackDirtTray::Dirt() {
+  Show(dirt);
+}
+
+template <class Kind>
+void PieceTray<Kind>::Start() {
+  const char* type = typeName().c_str();
+  CacheSlide(*this, type);
+  Require(*this, type, "leaf1", bool(leaf1));
+  Require(*this, type, "leaf2", bool(leaf2));
+  Require(*this, type, "leaf3", bool(leaf3));
+}
+template <class Kind>
+void PieceTray<Kind>::TweenEnable() {
+  Slide(_tweenPosition);
+}
+template <class Kind>
+void PieceTray<Kind>::Leaf1() {
+  Show(leaf1);
+}
+template <class Kind>
+void PieceTray<Kind>::Leaf2() {
+  Show(leaf2);
+}
+template <class Kind>
+void PieceTray<Kind>::Leaf3() {
+  Show(leaf3);
+}
+
+template class PieceTray<LeafPieces>;
+template class PieceTray<WoodPieces>;
+
+HT_REGISTER(BlackDirtTray) {
+  t.field("_tweenPosition", &BlackDirtTray::_tweenPosition);
+  t.field("dirt", &BlackDirtTray::dirt);
+  t.op("TweenEnable", &BlackDirtTray::TweenEnable);
+  t.op("Dirt", &BlackDirtTray::Dirt);
+}
+
+HT_REGISTER(LeafDirtTray) {
+  RegisterPieceTray(t);
+}
+
+HT_REGISTER(WoodDirtTray) {
+  RegisterPieceTray(t);
+}
+
+}  // namespace ht
