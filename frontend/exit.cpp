@@ -1,0 +1,99 @@
+#include "frontend/exit.h"
+
+#include "engine/device.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/reflect.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+
+namespace ht {
+
+HT_REGISTER(Exit) {
+  t.field("exitPopupParent", &Exit::exitPopupParent);
+  t.field("popup", &Exit::popup);
+  t.field("exitButtonGO", &Exit::exitButtonGO);
+  t.field("isMainMenu", &Exit::isMainMenu);
+  t.op("ExitClicked", &Exit::ExitClicked);
+  t.op("YesClick", &Exit::YesClick);
+  t.op("NoClick", &Exit::NoClick);
+}
+
+namespace {
+constexpr const char* kFreeze = "FreezeNextFrameE";
+constexpr const char* kClose = "CloseE";
+}  // namespace
+
+void ScalePopupTo(GameObject* popup, float scale) {
+  Tween::ScaleTo(popup, {{"scale", Vec3{scale, scale, scale}},
+                         {"time", 0.2f},
+                         {"islocal", true},
+                         {"easetype", "linear"},
+                         {"ignoretimescale", true}});
+}
+
+void Exit::Start() {
+  if (GameObject* button = exitButtonGO.get())
+    button->SetActive(isMainMenu);
+  else if (isMainMenu)
+    Log::Error("Exit on '" + gameObject()->Path() + "': isMainMenu is set but exitButtonGO is not");
+  if (!exitPopupParent || !popup)
+    Log::Error("Exit on '" + gameObject()->Path() +
+               "': " + (!exitPopupParent ? "exitPopupParent" : "popup") + " is not set");
+  Log::Info(std::string("Exit: stopAtLoading is ") + (stopAtLoading ? "true" : "false"));
+  StartCoroutine(AllowBackKeyE(), "AllowBackKeyE");
+}
+
+Routine Exit::AllowBackKeyE() {
+  co_await WaitForSeconds(3);
+  stopAtLoading = false;
+}
+
+void Exit::Update() {
+  if (Input::GetKeyDown(Key::Escape) && !stopAtLoading) ExitClicked();
+}
+
+void Exit::ExitClicked() {
+  if (!exitPopupParent || !popup) return;  // named at start
+  // A close still under way would otherwise hide the popup just reopened.
+  StopCoroutine(kClose);
+  gameObject()->SetAsLastSibling();
+  exitPopupParent->SetActive(true);
+  ScalePopupTo(popup.get(), 1);
+  StopCoroutine(kFreeze);
+  StartCoroutine(FreezeNextFrameE(), kFreeze);
+}
+
+Routine Exit::FreezeNextFrameE() {
+  co_await NextFrame();
+  Time::SetTimeScale(0);
+}
+
+void Exit::YesClick() {
+  Application::Quit();
+}
+
+void Exit::NoClick() {
+  if (!exitPopupParent || !popup) return;
+  // A freeze still pending from the opening would outlast the popup.
+  StopCoroutine(kFreeze);
+  ScalePopupTo(popup.get(), 0);
+  StopCoroutine(kClose);
+  if (stopExitPopUp) {
+    // The pause popup underneath keeps the game frozen.
+    StartCoroutine(CloseE(0.5f, true), kClose);
+  } else {
+    Time::SetTimeScale(1);
+    StartCoroutine(CloseE(0.21f, false), kClose);
+  }
+}
+
+Routine Exit::CloseE(float seconds, bool realtime) {
+  if (realtime)
+    co_await WaitForSecondsRealtime(seconds);
+  else
+    co_await WaitForSeconds(seconds);
+  if (GameObject* parent = exitPopupParent.get()) parent->SetActive(false);
+}
+
+}  // namespace ht

@@ -1,0 +1,101 @@
+#include "frontend/final_popup_controller.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/reflect.h"
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "frontend/level_selection_manager.h"
+
+namespace ht {
+
+using C = FinalPopupController;
+
+HT_REGISTER(FinalPopupController) {
+  t.field("loading", &C::loading);
+  t.field("valueTexts", &C::valueTexts);
+  t.field("randomValueToTextsMin", &C::randomValueToTextsMin);
+  t.field("randomValueToTextsMax", &C::randomValueToTextsMax);
+  t.field("delay", &C::delay);
+  t.field("ballons", &C::ballons);
+  t.field("moveRange1", &C::moveRange1);
+  t.field("moveRange2", &C::moveRange2);
+  t.field("durationRange1", &C::durationRange1);
+  t.field("durationRange2", &C::durationRange2);
+  t.op("OnClickNext", &C::OnClickNext);
+  t.op("OnClickHome", &C::OnClickHome);
+  t.routine("OnClickingHome", &C::OnClickingHome);
+}
+
+namespace {
+constexpr const char* kLevels = "LevelSelectionScreen";
+
+// A uniform draw between two bounds given in either order.
+float Between(float a, float b) {
+  auto [lo, hi] = std::minmax(a, b);
+  return Random::Range(lo, hi);
+}
+}  // namespace
+
+void FinalPopupController::Awake() {
+  if (randomValueToTextsMax <= randomValueToTextsMin)
+    Log::Error("FinalPopupController on '" + gameObject()->Path() + "': randomValueToTextsMax (" +
+               std::to_string(randomValueToTextsMax) + ") must be above randomValueToTextsMin (" +
+               std::to_string(randomValueToTextsMin) + ")");
+  for (size_t i = 0; i < valueTexts.size(); ++i) {
+    Text* text = valueTexts[i].get();
+    if (!text) {
+      Log::Error("FinalPopupController on '" + gameObject()->Path() + "': valueTexts[" +
+                 std::to_string(i) + "] is not set");
+      continue;
+    }
+    text->SetText(std::to_string(Random::Range(randomValueToTextsMin, randomValueToTextsMax)) +
+                  "x");
+  }
+  StartCoroutine(MoveBallonsE(), "MoveBallonsE");
+}
+
+Routine FinalPopupController::MoveBallonsE() {
+  co_await WaitForSeconds(delay);
+  for (size_t i = 0; i < ballons.size(); ++i) {
+    GameObject* ballon = ballons[i].get();
+    if (!ballon) {
+      Log::Error("FinalPopupController on '" + gameObject()->Path() + "': ballons[" +
+                 std::to_string(i) + "] is not set");
+      continue;
+    }
+    Vec2 to{Between(moveRange1.x, moveRange2.x), Between(moveRange1.y, moveRange2.y)};
+    SeqTween::AnchorPos(ballon, to, Between(durationRange1, durationRange2));
+  }
+}
+
+void FinalPopupController::Update() {
+  // A tester's shortcut: the popup alone, afresh.
+  if (Input::GetKeyDown(Key::K)) Engine::Get().scenes().LoadScene("FinalPopup");
+}
+
+void FinalPopupController::OnClickNext() {
+  LevelSelectionManager::toNextLevelDirectly = true;
+  Engine::Get().scenes().LoadScene(kLevels);
+}
+
+void FinalPopupController::OnClickHome() {
+  StartCoroutine(OnClickingHome(), "OnClickingHome");
+}
+
+Routine FinalPopupController::OnClickingHome() {
+  if (GameObject* panel = loading.get())
+    panel->SetActive(true);
+  else
+    Log::Error("FinalPopupController on '" + gameObject()->Path() + "': loading is not set");
+  co_await WaitForSeconds(1);
+  Engine::Get().scenes().LoadScene(kLevels);
+}
+
+}  // namespace ht
