@@ -32,9 +32,10 @@ from .gm_cleaning import cleaning_tools  # noqa: E402
 from .gm_medical import medical_tools  # noqa: E402
 from .gm_microscope import microscope_tools  # noqa: E402
 from .gm_pick import pick_tools  # noqa: E402
-from .gm_puzzle import puzzle_tools  # noqa: E402
+from .gm_puzzle import puzzle_tools, tooth_attach  # noqa: E402
 
 # The dirt to pick lies on the teeth, so it comes after the cleaning, caries,
 # brown dirt and braces targets and is drawn above them.
+# The tooth attach takes the loose tooth on the black-dirt section's tooth tray.
 SECTIONS = [cleaning_tools, caries_tools, medical_tools, brown_dirt_tools, braces_tools,
-            pick_tools, puzzle_tools, microscope_tools]
+            pick_tools, puzzle_tools, microscope_tools, tooth_attach]
