@@ -1,9 +1,159 @@
 #include "frontend/level_selection_manager.h"
 
-#include "engine/reflect.h"
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "foundation/my_constants.h"
+#include "foundation/my_utils.h"
+#include "monetization/tessivo.h"
 
 namespace ht {
 
-HT_REGISTER(LevelSelectionManager) {}
+using B = LevelButtonComponent;
+using L = LevelSelectionManager;
+
+HT_REGISTER(LevelButtonComponent) {
+  t.field("gameplayType", &B::gameplayType);
+  t.field("levelButton", &B::levelButton);
+  t.field("buttonNumber", &B::buttonNumber);
+  t.field("locked", &B::locked);
+  t.field("levelNumber", &B::levelNumber);
+}
+
+HT_REGISTER(LevelSelectionManager) {
+  t.field("loading", &L::loading);
+  t.field("levelButtons", &L::levelButtons);
+  t.field("isLoadingShown", &L::isLoadingShown);
+  t.op("LoadLevel", static_cast<void (L::*)(const std::string&)>(&L::LoadLevel));
+  t.routine("LoadNextLevel", &L::LoadNextLevel);
+}
+
+namespace {
+constexpr float kBannerGap = 0.5f;
+constexpr float kLoadingTime = 2.0f;
+}  // namespace
+
+std::string LevelButtonComponent::SceneName() const {
+  switch (gameplayType) {
+    case GameplayType::GameplayMini:
+      return "MiniGame-" + std::to_string(levelNumber);
+    case GameplayType::GameplayMain:
+      return "GameplayMain";
+    case GameplayType::GameplayCommon:
+      break;
+  }
+  return "GameplayCommon";
+}
+
+void LevelSelectionManager::Start() {
+  if (!loading)
+    Log::Error("LevelSelectionManager on '" + gameObject()->Path() + "': loading is not set");
+  for (size_t i = 0; i < levelButtons.size(); ++i)
+    if (!levelButtons[i])
+      Log::Error("LevelSelectionManager on '" + gameObject()->Path() + "': levelButtons[" +
+                 std::to_string(i) + "] is not set");
+  int next = currentLevelSelected + 1;
+  if (toNextLevelDirectly && next >= 0 && next < int(levelButtons.size())) {
+    if (MyUtils::GetInt(MyConstants::Levels_Unlocked, 1) < next + 1)
+      MyUtils::SetInt(MyConstants::Levels_Unlocked, next + 1);
+    StartCoroutine(LoadNextLevel(), "LoadNextLevel");
+    toNextLevelDirectly = false;
+  }
+  ShowLockState(MyUtils::GetInt(MyConstants::Levels_Unlocked, 1));
+}
+
+void LevelSelectionManager::ShowLockState(int unlocked) {
+  const SceneManager& scenes = Engine::Get().scenes();
+  for (size_t i = 1; i < levelButtons.size(); ++i) {
+    LevelButtonComponent* b = levelButtons[i].get();
+    if (!b) continue;
+    std::string where = "LevelButtonComponent on '" + b->gameObject()->Path() + "': ";
+    if (Text* number = b->buttonNumber.get())
+      number->SetText(std::to_string(i + 1));
+    else
+      Log::Error(where + "buttonNumber is not set");
+    Button* button = b->levelButton.get();
+    if (!button) Log::Error(where + "levelButton is not set");
+    // A level whose scene is not part of this build stays locked however far the
+    // player has come, so no tap can lead nowhere.
+    bool playable = scenes.BuildIndexOf(b->SceneName()) >= 0;
+    if (int(i) + 1 <= unlocked && playable) {
+      if (GameObject* lock = b->locked.get()) lock->SetActive(false);
+      if (button) button->SetInteractable(true);
+    } else if (button) {
+      button->SetInteractable(false);
+    }
+  }
+}
+
+void LevelSelectionManager::ShowLoading() {
+  if (GameObject* panel = loading.get()) panel->SetActive(true);
+  if (Tessivo* ads = Tessivo::Instance()) {
+    ads->hideBanner();
+    ads->hideBigBanner();
+  }
+}
+
+Routine LevelSelectionManager::LoadNextLevel() {
+  ShowLoading();
+  co_await WaitForSeconds(kBannerGap);
+  co_await WaitForSeconds(kLoadingTime);
+  isLoadingShown = true;
+  int next = currentLevelSelected + 1;
+  if (next >= 0 && next < int(levelButtons.size())) LoadLevel(levelButtons[size_t(next)].get());
+}
+
+void LevelSelectionManager::LoadLevel(LevelButtonComponent* levelButtonComponent) {
+  if (!levelButtonComponent) {
+    Log::Error("LevelSelectionManager: LoadLevel without a level button");
+    return;
+  }
+  auto it = std::find_if(levelButtons.begin(), levelButtons.end(),
+                         [&](const auto& b) { return b.get() == levelButtonComponent; });
+  if (it != levelButtons.end()) currentLevelSelected = int(it - levelButtons.begin());
+  StartCoroutine(LoadingLevel(levelButtonComponent), "LoadingLevel");
+}
+
+void LevelSelectionManager::LoadLevel(const std::string& levelButtonPath) {
+  GameObject* g = Engine::Get().Find(levelButtonPath);
+  LevelButtonComponent* b = g ? g->GetComponent<LevelButtonComponent>() : nullptr;
+  if (!b) {
+    Log::Error("LevelSelectionManager: LoadLevel names '" + levelButtonPath + "', which is " +
+               (g ? "no level button" : "no object"));
+    return;
+  }
+  LoadLevel(b);
+}
+
+Routine LevelSelectionManager::LoadingLevel(Ref<LevelButtonComponent> button) {
+  if (!isLoadingShown) {
+    ShowLoading();
+    co_await WaitForSeconds(kBannerGap);
+    co_await WaitForSeconds(kLoadingTime);
+  }
+  if (LevelButtonComponent* b = button.get()) {
+    std::string scene = b->SceneName();
+    SceneManager& scenes = Engine::Get().scenes();
+    if (scenes.BuildIndexOf(scene) < 0) {
+      // Levels may name scenes that a build leaves out: the player stays here.
+      Log::Warning("LevelSelectionManager: level " + std::to_string(currentLevelSelected + 1) +
+                   " needs scene '" + scene + "', which this build does not have; skipped");
+      if (GameObject* panel = loading.get()) panel->SetActive(false);
+    } else {
+      if (b->gameplayType == GameplayType::GameplayMain)
+        MyUtils::SetInt(MyConstants::SEQUENCE_NUMBER, b->levelNumber - 1);
+      else if (b->gameplayType == GameplayType::GameplayCommon)
+        MyUtils::SetInt(MyConstants::SELECTED_CHARACTER, 1);
+      scenes.LoadScene(scene);
+    }
+  }
+  isLoadingShown = false;
+}
+
+Routine LevelSelectionManager::DelayedAction(std::function<void()> action, float delay) {
+  co_await WaitForSeconds(delay);
+  if (action) action();
+}
 
 }  // namespace ht

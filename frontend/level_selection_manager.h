@@ -1,15 +1,67 @@
-// The level hub. The run-long flags live here because every finished scene sets
-// them before it returns to the hub.
+// The level hub: a row of numbered level buttons that unlock one after another.
+// A button stores what its level needs and loads the level's scene after the
+// loading panel has shown. The run-long flags live here because every finished
+// scene sets them before it returns to the hub.
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/behaviour.h"
+#include "engine/handle.h"
+#include "engine/reflect.h"
+#include "engine/ui.h"
 
 namespace ht {
 
+// Which scene a level starts.
+enum class GameplayType : int32_t { GameplayCommon = 0, GameplayMain = 1, GameplayMini = 2 };
+
+}  // namespace ht
+
+HT_ENUM(ht::GameplayType, "GameplayCommon", "GameplayMain", "GameplayMini");
+
+namespace ht {
+
+class LevelButtonComponent : public Behaviour {
+ public:
+  GameplayType gameplayType = GameplayType::GameplayMain;
+  Ref<Button> levelButton;
+  Ref<Text> buttonNumber;
+  Ref<GameObject> locked;
+  // GameplayMain: the sequence number + 1; GameplayMini: the mini-game number.
+  int32_t levelNumber = 0;
+
+  // The scene this level loads.
+  std::string SceneName() const;
+};
+
 class LevelSelectionManager : public Behaviour {
  public:
-  // Set by a finished treatment or check-up: the hub opens the next level by itself.
+  Ref<GameObject> loading;
+  std::vector<Ref<LevelButtonComponent>> levelButtons;
+  // Set by a finished treatment, check-up or mini-game: the hub opens the next
+  // level by itself.
   static inline bool toNextLevelDirectly = false;
+  // Index in levelButtons of the level started last.
   static inline int currentLevelSelected = 0;
+  bool isLoadingShown = false;
+
+  void LoadLevel(LevelButtonComponent* levelButtonComponent);
+  // The form a button's design-time binding uses: the path of the button's own
+  // object, which carries its LevelButtonComponent.
+  void LoadLevel(const std::string& levelButtonPath);
+  Routine DelayedAction(std::function<void()> action, float delay);
+
+  Routine LoadNextLevel();
+  Routine LoadingLevel(Ref<LevelButtonComponent> button);
+
+  void Start() override;
+
+ private:
+  void ShowLoading();
+  void ShowLockState(int unlocked);
 };
 
 }  // namespace ht

@@ -119,9 +119,11 @@ TEST_F(GameplayCommonTest, LeavingFadesAtOneSecondAndLoadsTheLevelsAtTwo) {
   EXPECT_FALSE(log_.Contains("Game play end , message from enumerator"));
   Seconds(0.1);
   EXPECT_TRUE(log_.Contains("Game play end , message from enumerator"));
-  EXPECT_TRUE(LevelSelectionManager::toNextLevelDirectly);
-  EXPECT_TRUE(log_.Contains("LevelSelectionScreen"));  // not in the build list yet
-  LevelSelectionManager::toNextLevelDirectly = false;
+  EXPECT_EQ(engine_.scenes().activeScene()->name(), "LevelSelectionScreen");
+  // The hub took the go-on flag: it opened the level after the one played last.
+  EXPECT_FALSE(LevelSelectionManager::toNextLevelDirectly);
+  EXPECT_EQ(MyUtils::GetInt(MyConstants::Levels_Unlocked),
+            LevelSelectionManager::currentLevelSelected + 2);
 }
 
 }  // namespace

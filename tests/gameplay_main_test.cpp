@@ -163,7 +163,8 @@ TEST_F(GameplayMainTest, TheDoneButtonFadesAndLeavesForTheLevelsLater) {
   EXPECT_EQ(engine_.scenes().activeScene()->name(), "Test");
   EXPECT_TRUE(LevelSelectionManager::toNextLevelDirectly);
   Seconds(0.2);
-  EXPECT_TRUE(log_.Contains("LevelSelectionScreen"));  // not in the build list yet
+  EXPECT_EQ(engine_.scenes().activeScene()->name(), "LevelSelectionScreen");
+  LevelSelectionManager::toNextLevelDirectly = false;
 }
 
 }  // namespace

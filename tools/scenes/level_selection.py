@@ -1,0 +1,94 @@
+"""The level hub "LevelSelectionScreen": numbered level tiles in unlock order,
+each a button that starts its level through the manager, a lock over every level
+not yet open, the loading panel that covers the hub while a level loads, and the
+fade cover.
+
+The levels: the eight treatment sequences of the treatment scene in their order,
+with a check-up after every second treatment, then the four mini-games.
+"""
+from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
+from .gameplay_main import SEQUENCES
+
+MANAGER = "LevelSelectionManager"
+GRID = "Canvas/Levels"
+COLUMNS = 5
+STEP = (330, 290)   # tile centre to tile centre
+TOP_ROW_Y = 230
+PLUM = [0.23, 0.16, 0.29, 1]
+WALL = [0xDF / 255, 0xF4 / 255, 1, 1]
+TILES = {"GameplayMain": "Art/UI/level_treatment", "GameplayCommon": "Art/UI/level_checkup",
+         "GameplayMini": "Art/UI/level_minigame"}
+
+
+def levels():
+    """(gameplayType, levelNumber) of every level in unlock order."""
+    out = []
+    for n in range(1, len(SEQUENCES) + 1):
+        out.append(("GameplayMain", n))
+        if n % 2 == 0 and n < len(SEQUENCES):
+            out.append(("GameplayCommon", 0))
+    out += [("GameplayMini", n) for n in range(1, 5)]
+    return out
+
+
+def tile(index, kind, number):
+    """Level button `index` (from 0). The first is open as designed; the others
+    get their number and lock state from the manager."""
+    name = f"Level{index + 1}"
+    path = f"{GRID}/{name}"
+    row, col = divmod(index, COLUMNS)
+    rows = (len(levels()) + COLUMNS - 1) // COLUMNS
+    x = (col - (COLUMNS - 1) / 2) * STEP[0]
+    y = TOP_ROW_Y - row * STEP[1] if rows > 1 else 0
+    size = svg_size(TILES[kind])
+    first = index == 0
+    veil = [image("Art/UI/level_veil", color=[1, 1, 1, 0.4])]
+    return obj(name, [x, y, 0], size, [
+        image(TILES[kind], raycast=True),
+        {"type": "Button", "interactable": first,
+         "onClick": [bind(MANAGER, "LevelSelectionManager", "LoadLevel", path)]},
+        {"type": "LevelButtonComponent", "gameplayType": kind, "levelButton": path,
+         "buttonNumber": path + "/Number", "locked": path + "/Locked", "levelNumber": number},
+    ], children=[
+        obj("Number", [0, -32, 0], [144, 96],
+            [{"type": "Text", "text": str(index + 1) if first else "", "fontSize": 76,
+              "alignment": "MiddleCenter", "color": PLUM}]),
+        obj("Locked", [0, 0, 0], size, veil, active=not first, children=[
+            obj("Padlock", [62, -72, 0], [91, 105], [image("Art/UI/level_lock")])]),
+    ])
+
+
+def loading_panel():
+    dot = svg_size("Art/UI/loading_dot")
+    dots = [obj(f"Dot{i}", [(i - 2) * 90, 0, 0], dot, [image("Art/UI/loading_dot")],
+                active=False) for i in (1, 2, 3)]
+    return obj("Loading", [0, 0, 0], [W, H], [
+        image(None, raycast=True, color=[0.23, 0.16, 0.29, 0.88]), {"type": "Loading"}],
+        active=False, children=[
+        obj("Title", [0, 80, 0], [900, 140],
+            [{"type": "Text", "text": "Loading", "fontSize": 110, "alignment": "MiddleCenter",
+              "color": [1, 1, 1, 1]}]),
+        obj("Dots", [0, -70, 0], [400, 80],
+            [{"type": "LoadingManager", "GO1": "Canvas/Loading/Dots/Dot1",
+              "GO2": "Canvas/Loading/Dots/Dot2", "GO3": "Canvas/Loading/Dots/Dot3"}],
+            children=dots),
+    ])
+
+
+def build():
+    tiles = [tile(i, kind, number) for i, (kind, number) in enumerate(levels())]
+    canvas = obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas"}], children=[
+        obj("Background", [0, 0, 0], [W, H], [image(None, color=WALL)]),
+        obj("Floor", [0, -H / 2 + 90, 0], [W, 180],
+            [image(None, color=[0xBF / 255, 0xE8 / 255, 0xD8 / 255, 1])]),
+        obj("Title", [0, 440, 0], [1400, 140],
+            [{"type": "Text", "text": "Choose a level", "fontSize": 96,
+              "alignment": "MiddleCenter", "color": PLUM}]),
+        obj("Levels", [0, -40, 0], [W, 900], children=tiles),
+        loading_panel(),
+        fade_cover(),
+    ])
+    manager = obj(MANAGER, components=[{
+        "type": "LevelSelectionManager", "loading": "Canvas/Loading",
+        "levelButtons": [f"{GRID}/Level{i + 1}" for i in range(len(tiles))]}])
+    return {"LevelSelectionScreen": [camera(), manager, canvas]}
