@@ -13,6 +13,16 @@ W, H = 1920, 1080
 
 _layout = None
 
+# The game's load order, as tools/make-scenes gives it (scene data names scenes
+# by build position in a few places).
+BUILD = []
+
+
+def build_index(name):
+    if name not in BUILD:
+        raise KeyError(f"scene {name!r} is not in the build list {BUILD}")
+    return BUILD.index(name)
+
 
 def layout(screen):
     global _layout

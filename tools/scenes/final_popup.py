@@ -1,17 +1,68 @@
-"""The popup shown over a finished treatment or check-up. Its buttons and their
-flow come with the pause and exit screens; for now it congratulates."""
+"""The popup "FinalPopup", loaded over a finished treatment or check-up: a card
+with three reward counts drawn at random, next (on to the next level) and home
+(back to the level hub, behind the loading panel), and balloons that rise from
+below the screen a second after it opens and come to rest in a band above the
+card, each at its own pace."""
 from .common import image, obj, svg_size, W, H
+from .level_selection import loading_panel
+from .popups import DIM, PLUM, button, title
+
+CONTROLLER = "FinalPopupController"
+PANEL = "Canvas/Panel"
+REWARDS = ["reward_star", "reward_tooth", "reward_heart"]
+BALLOONS = ["coral", "sky", "sun", "lavender", "mint", "coral", "sky"]
+# The balloons wait under the bottom edge, spread across it.
+BALLOON_START_Y = -H / 2 - 200
+# The box their resting places are drawn from (anchored positions), and how long
+# each takes to get there.
+MOVE_RANGE = ([-840, 250], [840, 390])
+DURATIONS = (2.0, 4.0)
+
+
+def reward(i, sprite):
+    icon = svg_size(f"Art/UI/{sprite}")
+    return obj(f"Reward{i + 1}", [(i - 1) * 270, 20, 0], [240, 150], children=[
+        obj("Icon", [-50, 0, 0], icon, [image(f"Art/UI/{sprite}")]),
+        obj("Value", [70, 0, 0], [120, 120],
+            [{"type": "Text", "text": "1x", "fontSize": 72, "alignment": "MiddleLeft",
+              "color": PLUM}]),
+    ])
+
+
+def balloons():
+    size = svg_size("Art/UI/balloon_sky")
+    step = (W - 300) / (len(BALLOONS) - 1)
+    return obj("Balloons", [0, 0, 0], [W, H], children=[
+        obj(f"Balloon{i + 1}", [-W / 2 + 150 + i * step, BALLOON_START_Y, 0], size,
+            [image(f"Art/UI/balloon_{colour}")]) for i, colour in enumerate(BALLOONS)])
 
 
 def build():
     star = svg_size("Art/UI/sparkle2")
-    return {"FinalPopup": [obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas", "sortingOrder": 10}],
-                               children=[
-        obj("Dim", [0, 0, 0], [W, H], [image(None, raycast=True, color=[0.23, 0.16, 0.29, 0.55])]),
-        obj("Panel", [0, 40, 0], [820, 560], [image(None, color=[1, 1, 1, 1])], children=[
-            obj("Star", [0, 90, 0], star, [image("Art/UI/sparkle2")]),
-            obj("Title", [0, -140, 0], [760, 140],
-                [{"type": "Text", "text": "Good job!", "fontSize": 96,
-                  "alignment": "MiddleCenter", "color": [0.23, 0.16, 0.29, 1]}]),
-        ]),
-    ])]}
+    card = obj("Panel", [0, -40, 0], svg_size("Art/UI/popup_panel"),
+               [image("Art/UI/popup_panel")], children=[
+        obj("Star", [0, 300, 0], star, [image("Art/UI/sparkle2")]),
+        title("Good job!", 180),
+        obj("Rewards", [0, 0, 0], [900, 200],
+            children=[reward(i, s) for i, s in enumerate(REWARDS)]),
+        button("HomeButton", "Art/UI/button_home", -150, -170, CONTROLLER, CONTROLLER,
+               "OnClickHome"),
+        button("NextButton", "Art/UI/button_next", 150, -170, CONTROLLER, CONTROLLER,
+               "OnClickNext"),
+    ])
+    canvas = obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas", "sortingOrder": 10}],
+                 children=[
+        obj("Dim", [0, 0, 0], [W, H], [image(None, raycast=True, color=DIM)]),
+        balloons(),
+        card,
+        loading_panel(),
+    ])
+    controller = obj(CONTROLLER, components=[{
+        "type": CONTROLLER,
+        "loading": "Canvas/Loading",
+        "valueTexts": [f"{PANEL}/Rewards/Reward{i + 1}/Value" for i in range(len(REWARDS))],
+        "ballons": [f"Canvas/Balloons/Balloon{i + 1}" for i in range(len(BALLOONS))],
+        "moveRange1": MOVE_RANGE[0], "moveRange2": MOVE_RANGE[1],
+        "durationRange1": DURATIONS[0], "durationRange2": DURATIONS[1],
+    }])
+    return {"FinalPopup": [controller, canvas]}

@@ -10,6 +10,7 @@ a fixed offset; the targets below are placed so that each tool's working point
 """
 from .common import at, bind, box_trigger, camera, entry, fade_cover, image, obj, pulse, svg_size, \
     tool_events, W, H
+from .popups import exit_canvas, pause_layer
 
 PATIENTS = ["Emma", "Marrie", "Mason", "Jason"]  # character1..character4
 FACES = [("Happy", "happy", "happyGO"), ("Normal", "normal", "normalGO"),
@@ -238,6 +239,7 @@ def build():
         obj("LeaveButton", screen(W - 40 - leave[0] / 2, 40 + leave[1] / 2), leave,
             [image("Art/UI/button_leave", raycast=True), leave_pulse,
              {"type": "Button", "onClick": [bind(MANAGER, MANAGER, "GamePlayEnd")]}]),
+        pause_layer("Canvas"),
         fade_cover(),
     ])
     manager = obj(MANAGER, components=[{
@@ -248,4 +250,4 @@ def build():
         "character4": f"{CANVAS}/Patients/Character4",
         "bottomBarTools": [None] + [f"{TRAY}/{t[0]}" for t in TOOLS] + [f"{CANVAS}/LeaveButton"],
     }])
-    return {"GameplayCommon": [camera(), manager, canvas]}
+    return {"GameplayCommon": [camera(), manager, canvas, exit_canvas()]}

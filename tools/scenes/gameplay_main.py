@@ -7,6 +7,7 @@ Tools and targets that belong to one tool group are described by a section
 """
 from .common import (at, bind, box_trigger, camera, entry, fade_cover, image, layout, obj,
                      pulse, svg_size, tool_events, W, H)
+from .popups import exit_canvas, pause_layer
 
 PATIENTS = ["Emma", "Marrie", "Mason", "Jason"]  # Character1..Character4
 
@@ -191,6 +192,7 @@ def build():
         obj("Overlays", [0, 0, 0], [W, H], children=scene.overlays),
         obj("Particle", [0, 0, 0], [W, H], [{"type": "ParticleSystem", "playOnAwake": True}],
             active=False),
+        pause_layer("Canvas"),
         fade_cover(),
     ])
-    return {"GameplayMain": [camera(), manager(scene), canvas]}
+    return {"GameplayMain": [camera(), manager(scene), canvas, exit_canvas()]}
