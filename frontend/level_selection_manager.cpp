@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
+#include "frontend/exit.h"
 #include "monetization/tessivo.h"
 
 namespace ht {
@@ -87,7 +88,9 @@ void LevelSelectionManager::ShowLockState(int unlocked) {
   }
 }
 
+// The start of a scene change: the back key must not open the exit popup now.
 void LevelSelectionManager::ShowLoading() {
+  Exit::stopAtLoading = true;
   if (GameObject* panel = loading.get()) panel->SetActive(true);
   if (Tessivo* ads = Tessivo::Instance()) {
     ads->hideBanner();

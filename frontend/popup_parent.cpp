@@ -7,6 +7,7 @@
 #include "foundation/fade.h"
 #include "foundation/my_constants.h"
 #include "foundation/sound_controller.h"
+#include "frontend/exit.h"
 
 namespace ht {
 
@@ -80,6 +81,7 @@ Routine PopupParent::PopupCloseE() {
 }
 
 void PopupParent::PlayButton(const std::string& scene) {
+  Exit::stopAtLoading = true;
   sceneToLoad = scene;
   StartCoroutine(PlayE(), "PlayE");
   TapSound();

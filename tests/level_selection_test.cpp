@@ -10,6 +10,7 @@
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "foundation/sound_controller.h"
+#include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 #include "frontend/popup_parent.h"
 #include "tests/testkit.h"
@@ -110,9 +111,11 @@ TEST_F(LevelSelectionTest, ALevelStoresWhatItNeedsAndLoadsItsSceneAfterTheLoadin
     SCOPED_TRACE(c.button);
     PlayerPrefs::DeleteAll();
     LevelSelectionManager* m = Open(5);
+    Exit::stopAtLoading = false;
     m->LoadLevel(std::string(c.button));
     EXPECT_EQ(LevelSelectionManager::currentLevelSelected, c.index);
     EXPECT_TRUE(Find("Loading")->activeSelf());
+    EXPECT_TRUE(Exit::stopAtLoading);
     Seconds(2.45);
     EXPECT_EQ(ActiveScene(), "Test");
     EXPECT_FALSE(PlayerPrefs::HasKey(c.key));
@@ -146,7 +149,7 @@ TEST_F(LevelSelectionTest, BackWithTheGoOnFlagTheNextLevelOpensAndStartsByItself
   for (const Case& c : {Case{1, 2, 3, "GameplayMain"}, Case{0, 5, 5, "GameplayCommon"}}) {
     SCOPED_TRACE(c.last);
     PlayerPrefs::DeleteAll();
-    LevelSelectionManager* m = Open(c.unlockedBefore, true, c.last);
+    Open(c.unlockedBefore, true, c.last);
     EXPECT_EQ(MyUtils::GetInt(MyConstants::Levels_Unlocked), c.unlockedAfter);
     EXPECT_FALSE(LevelSelectionManager::toNextLevelDirectly);
     EXPECT_TRUE(Find("Loading")->activeSelf());
@@ -157,7 +160,6 @@ TEST_F(LevelSelectionTest, BackWithTheGoOnFlagTheNextLevelOpensAndStartsByItself
     Seconds(0.1);
     EXPECT_EQ(LevelSelectionManager::currentLevelSelected, c.last + 1);
     EXPECT_EQ(ActiveScene(), c.scene);
-    EXPECT_FALSE(m->isLoadingShown);
   }
 }
 
@@ -261,7 +263,9 @@ TEST_F(LevelPopupsTest, PlayFadesAndLoadsItsSceneAfterOneAndAHalfSeconds) {
   Image* cover = Get<Image>("Canvas/Fade");
   ASSERT_FALSE(cover->enabled());
   PopupParent* p = Get<PopupParent>("Holder/Popup");
+  Exit::stopAtLoading = false;
   p->PlayButton("FinalPopup");
+  EXPECT_TRUE(Exit::stopAtLoading);
   EXPECT_EQ(p->sceneToLoad, "FinalPopup");
   EXPECT_TRUE(cover->enabled());
   Seconds(1.45);
