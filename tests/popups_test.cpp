@@ -219,6 +219,20 @@ TEST_F(OverlaysTest, HomeResetsTheFlagsAndTheSoundsAndLoadsTheSceneAtItsBuildPos
   EXPECT_EQ(engine_.scenes().GetSceneByName("Test"), nullptr);
 }
 
+// The build position in the scene data goes stale whenever the build list changes.
+TEST_F(OverlaysTest, ThePlayScenesPauseHomeLeadsToTheLevelHub) {
+  for (const char* scene : {"GameplayMain", "GameplayCommon"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_NE(engine_.scenes().LoadSceneNow(scene), nullptr);
+    Pause* p = Get<Pause>("Canvas/PauseLayer/Pause");
+    ASSERT_NE(p, nullptr);
+    const auto& build = engine_.scenes().buildList();
+    ASSERT_LT(size_t(p->selectionSceneIndex), build.size());
+    EXPECT_EQ(build[size_t(p->selectionSceneIndex)], "LevelSelectionScreen");
+    EXPECT_NE(Get<Exit>("ExitCanvas/Exit"), nullptr);
+  }
+}
+
 TEST_F(OverlaysTest, MissingPopupReferencesAreNamedAndTheButtonsDoNothing) {
   Load(R"({"objects": [{"name": "P", "components": [{"type": "Pause"}]},
                        {"name": "E", "components": [{"type": "Exit", "isMainMenu": true}]}]})");
