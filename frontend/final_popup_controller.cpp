@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 
 namespace ht {
@@ -81,11 +82,14 @@ void FinalPopupController::Update() {
 }
 
 void FinalPopupController::OnClickNext() {
+  Exit::stopAtLoading = true;
   LevelSelectionManager::toNextLevelDirectly = true;
   Engine::Get().scenes().LoadScene(kLevels);
 }
 
 void FinalPopupController::OnClickHome() {
+  // The back key under the popup would freeze the game, and with it this wait.
+  Exit::stopAtLoading = true;
   StartCoroutine(OnClickingHome(), "OnClickingHome");
 }
 

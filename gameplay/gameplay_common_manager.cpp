@@ -9,6 +9,7 @@
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "foundation/sound_controller.h"
+#include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 #include "monetization/tessivo.h"
 
@@ -62,6 +63,12 @@ void GameplayCommonManager::SetPulse(int index, bool on) {
 }
 
 void GameplayCommonManager::NextTool() {
+  if (processedTool > 4) {
+    // The check-up is over and its popup is already up; a late report must not
+    // load a second one.
+    Log::Info("GameplayCommonManager: every check is already done");
+    return;
+  }
   SetPulse(processedTool, false);
   processedTool += 1;
   SetPulse(processedTool, true);
@@ -69,6 +76,10 @@ void GameplayCommonManager::NextTool() {
 }
 
 void GameplayCommonManager::GamePlayEnd() {
+  // One way out: further presses during the 2 s would each load the hub again.
+  if (leaving_) return;
+  leaving_ = true;
+  Exit::stopAtLoading = true;
   StartCoroutine(GamePlayEndE(), "GamePlayEndE");
 }
 

@@ -29,6 +29,7 @@ class GameplayCommonManager : public Behaviour {
 
  private:
   void SetPulse(int index, bool on);
+  bool leaving_ = false;
 };
 
 }  // namespace ht

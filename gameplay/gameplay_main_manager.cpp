@@ -12,6 +12,7 @@
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "foundation/sound_controller.h"
+#include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 #include "gameplay/tools/cleaning_tools.h"
 #include "monetization/tessivo.h"
@@ -81,6 +82,9 @@ void GameplayMainManager::Start() {
   Engine& e = Engine::Get();
   _soundController = e.FindObjectOfType<SoundController>();
   _fade = e.FindObjectOfType<Fade>();
+  designScales_.clear();
+  for (const Ref<GameObject>& tool : bottomTools)
+    designScales_.push_back(tool ? tool->transform.localScale : Vec3{1, 1, 1});
   SetSequence();
   GameObject* patients[] = {character1.get(), character2.get(), character3.get(), character4.get()};
   if (characterSelection >= 1 && characterSelection <= 4)
@@ -134,10 +138,16 @@ void GameplayMainManager::SetSequence() {
 void GameplayMainManager::NextTool() {
   currentStep += 1;
   if (currentSequence < 0 || currentSequence >= int(sequences.size())) return;
-  if (currentStep < int(sequences[size_t(currentSequence)].steps.size()))
+  const int steps = int(sequences[size_t(currentSequence)].steps.size());
+  if (currentStep < steps) {
     StartCoroutine(NextToolTransition(), "NextToolTransition");
-  else
+  } else if (currentStep == steps) {
     GameFinished();
+  } else {
+    // A reusable tool (the oxygen cylinder) can report again after the last step:
+    // the level is already finished, its popup loaded and its progress stored.
+    Log::Info("GameplayMainManager: the sequence is already finished");
+  }
 }
 
 Routine GameplayMainManager::NextToolTransition() {
@@ -151,11 +161,15 @@ Routine GameplayMainManager::NextToolTransition() {
   // any other tool of the sequence.
   toolSelected = false;
   const Sequence& seq = sequences[size_t(currentSequence)];
+  // A NextTool during the shrink may have finished the sequence meanwhile.
+  if (currentStep >= int(seq.steps.size())) co_return;
   currentSelectedTool = int(seq.steps[size_t(currentStep)].toolsName) + 1;
   Ref<GameObject> next = BarTool(currentSelectedTool);
   if (next) {
     next->SetActive(true);
-    Vec3 design = next->transform.localScale;
+    Vec3 design = currentSelectedTool < int(designScales_.size())
+                      ? designScales_[size_t(currentSelectedTool)]
+                      : next->transform.localScale;
     next->transform.localScale = {0, 0, 0};
     SeqTween::Scale(next.get(), design, scaleDuration, "out-back");
   }
@@ -179,6 +193,9 @@ Routine GameplayMainManager::Ads() {
 }
 
 void GameplayMainManager::DoneButtonMethod() {
+  // Like every screen that starts a scene change: the back key must not freeze the
+  // game (and the scaled delay below) while the scene is on its way out.
+  Exit::stopAtLoading = true;
   FlurryAnalyticsCheck::EndSessionFlurry();
   StartCoroutine(
       DelayedAction([] { Engine::Get().scenes().LoadScene("LevelSelectionScreen"); }, 1.3f),

@@ -104,6 +104,10 @@ class GameplayMainManager : public Behaviour {
  private:
   GameObject* BarTool(int index) const;
   static void SetPulse(GameObject* barTool, bool on);
+  // Bar entries' scales as laid out, read before any shrink or pulse touches them:
+  // a tool that follows itself in a sequence grows back to this, not to the
+  // nothing it has just shrunk to.
+  std::vector<Vec3> designScales_;
 };
 
 }  // namespace ht

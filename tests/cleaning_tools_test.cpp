@@ -180,6 +180,22 @@ TEST_F(CleaningToolsTest, TheBrushingSoundOutlastsShortLiftsAndStopsOneSecondOff
   EXPECT_FALSE(Brushing());
 }
 
+TEST_F(CleaningToolsTest, TheFoamStaysWhileTheBrushIsBackOnTheStainAndGoesTwoSecondsAfter) {
+  HoldBrush();
+  Stroke();  // off the stain at once: the foam is due to go 2 s from now
+  Seconds(1.5);
+  PointAt(-300, 200);
+  brush->ObjectDrag();
+  Seconds(1.0);  // still scrubbing when the first lift's 2 s are up
+  EXPECT_TRUE(Find("Canvas/Stain/Foam")->activeSelf());
+  PointAt(0, 0);
+  brush->ObjectDrag();
+  Seconds(1.9);
+  EXPECT_TRUE(Find("Canvas/Stain/Foam")->activeSelf());
+  Seconds(0.2);
+  EXPECT_FALSE(Find("Canvas/Stain/Foam")->activeSelf());
+}
+
 TEST_F(CleaningToolsTest, TheFourthCleanToothSendsTheBrushHome) {
   HoldBrush();
   PointAt(-300, 200);

@@ -8,6 +8,7 @@
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "foundation/sound_controller.h"
+#include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 #include "gameplay/gameplay_common_manager.h"
 #include "tests/testkit.h"
@@ -88,6 +89,14 @@ TEST_F(GameplayCommonTest, ThePulseMovesOverTheBarAndThePopupOpensAfterTheFourth
   Frames(1);
   EXPECT_NE(engine_.scenes().GetSceneByName("FinalPopup"), nullptr);
   EXPECT_EQ(engine_.scenes().activeScene()->name(), "Test");  // over the check-up
+  // A late report once everything is done opens no second popup.
+  m->NextTool();
+  Frames(1);
+  EXPECT_EQ(m->processedTool, 5);
+  EXPECT_EQ(Pulsing(), "Leave");
+  int popups = 0;
+  for (Scene* s : engine_.scenes().loadedScenes()) popups += s->name() == "FinalPopup";
+  EXPECT_EQ(popups, 1);
 }
 
 TEST_F(GameplayCommonTest, ABarEntryWithoutAPulseIsNamed) {
@@ -107,7 +116,10 @@ TEST_F(GameplayCommonTest, LeavingFadesAtOneSecondAndLoadsTheLevelsAtTwo) {
   Image* cover = Get<Image>("Canvas/Fade");
   Seconds(2.1);  // the scene-start clearing is over
   ASSERT_FALSE(cover->enabled());
+  Exit::stopAtLoading = false;
   m->GamePlayEnd();
+  m->GamePlayEnd();  // a second press while leaving starts nothing more
+  EXPECT_TRUE(Exit::stopAtLoading);
   Seconds(0.95);
   EXPECT_FALSE(cover->enabled());
   Seconds(0.1);
@@ -118,7 +130,7 @@ TEST_F(GameplayCommonTest, LeavingFadesAtOneSecondAndLoadsTheLevelsAtTwo) {
   Seconds(0.9);
   EXPECT_FALSE(log_.Contains("Game play end , message from enumerator"));
   Seconds(0.1);
-  EXPECT_TRUE(log_.Contains("Game play end , message from enumerator"));
+  EXPECT_EQ(log_.Count("Game play end , message from enumerator"), 1);
   EXPECT_EQ(engine_.scenes().activeScene()->name(), "LevelSelectionScreen");
   // The hub took the go-on flag: it opened the level after the one played last.
   EXPECT_FALSE(LevelSelectionManager::toNextLevelDirectly);

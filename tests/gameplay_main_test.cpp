@@ -3,6 +3,7 @@
 #include "engine/component_tween.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
+#include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 #include "gameplay/gameplay_main_manager.h"
 #include "tests/testkit.h"
@@ -11,7 +12,8 @@ namespace ht::test {
 namespace {
 
 // Tools 4 (drill) and 5 (spray) and 12 (braces) sit in the bar; the first
-// sequence drills twice and sprays, the second holds one step.
+// sequence drills twice and sprays, the second holds one step, the third puts
+// the braces (a bar entry without a pulse) on twice.
 constexpr const char* kScene = R"({"objects": [
   {"name": "Conditions", "components": [{"type": "Probe", "label": "cond"}]},
   {"name": "Bar", "children": [
@@ -31,7 +33,8 @@ constexpr const char* kScene = R"({"objects": [
       {"character": "Character2", "steps": [{"toolsName": "TeethHoleRemove"},
                                             {"toolsName": "TeethHoleRemove"},
                                             {"toolsName": "Spray"}]},
-      {"character": "Character4", "steps": [{"toolsName": "Braces"}]}],
+      {"character": "Character4", "steps": [{"toolsName": "Braces"}]},
+      {"character": "Character1", "steps": [{"toolsName": "Braces"}, {"toolsName": "Braces"}]}],
     "toolConditions": [
       {"toolsName": "TeethHoleRemove", "enabledObjects": ["Holes"],
        "preconditions": [{"target": "Conditions", "type": "Probe", "op": "PingWith", "arg": 1}],
@@ -78,7 +81,7 @@ TEST_F(GameplayMainTest, PlaysTheStoredSequenceAndAppliesEachConditionOnce) {
 }
 
 TEST_F(GameplayMainTest, AnUnusableSequenceNumberLeavesTheSceneEmpty) {
-  for (int stored : {2, 7, -1}) {
+  for (int stored : {3, 7, -1}) {
     SCOPED_TRACE(stored);
     GameplayMainManager* m = Start(stored);
     EXPECT_TRUE(log_.Contains("Please Give Correct sequence number"));
@@ -125,7 +128,7 @@ TEST_F(GameplayMainTest, FinishingStoresTheNextLevelUnlessItWasTheLast) {
   struct Case {
     int sequence, steps, stored;
   };
-  for (Case c : {Case{0, 3, 1}, Case{1, 1, 1}}) {
+  for (Case c : {Case{0, 3, 1}, Case{1, 1, 2}, Case{2, 2, 2}}) {
     SCOPED_TRACE(c.sequence);
     GameplayMainManager* m = Start(c.sequence);
     int finished = log_.Count("appear pop up and show ad");
@@ -139,6 +142,36 @@ TEST_F(GameplayMainTest, FinishingStoresTheNextLevelUnlessItWasTheLast) {
     EXPECT_NE(engine_.scenes().GetSceneByName("FinalPopup"), nullptr);
     EXPECT_EQ(engine_.scenes().activeScene()->name(), "Test");
   }
+}
+
+TEST_F(GameplayMainTest, AToolWithoutAPulseThatFollowsItselfGrowsBackToItsLaidOutSize) {
+  GameplayMainManager* m = Start(2);
+  Transform& braces = Find("Bar/Braces")->transform;
+  m->NextTool();
+  Seconds(1.05);
+  EXPECT_EQ(m->currentSelectedTool, 12);
+  EXPECT_TRUE(Active("Bar/Braces"));
+  EXPECT_NEAR(braces.localScale.x, 1.0f, 1e-4);
+  EXPECT_NEAR(braces.localScale.y, 1.0f, 1e-4);
+}
+
+TEST_F(GameplayMainTest, ReportsAfterTheLastStepFinishTheLevelOnce) {
+  // The second report arrives while the bar is still shrinking the first tool.
+  GameplayMainManager* m = Start(2);
+  m->NextTool();
+  Seconds(0.1);
+  m->NextTool();
+  Seconds(1.05);
+  EXPECT_EQ(log_.Count("appear pop up and show ad"), 1);
+  EXPECT_FALSE(Active("Bar/Braces"));  // the transition gave up: nothing follows
+  // A reusable tool reporting again later changes nothing either.
+  m->NextTool();
+  Seconds(1.05);
+  EXPECT_EQ(log_.Count("appear pop up and show ad"), 1);
+  EXPECT_EQ(MyUtils::GetInt(MyConstants::SEQUENCE_NUMBER), 2);
+  int popups = 0;
+  for (Scene* s : engine_.scenes().loadedScenes()) popups += s->name() == "FinalPopup";
+  EXPECT_EQ(popups, 1);
 }
 
 TEST_F(GameplayMainTest, TheSecondFillingShowsTheSecondBar) {
@@ -158,7 +191,9 @@ TEST_F(GameplayMainTest, TheSecondFillingShowsTheSecondBar) {
 
 TEST_F(GameplayMainTest, TheDoneButtonFadesAndLeavesForTheLevelsLater) {
   GameplayMainManager* m = Start(0);
+  Exit::stopAtLoading = false;
   m->DoneButtonMethod();
+  EXPECT_TRUE(Exit::stopAtLoading);  // no exit popup while the scene leaves
   Seconds(1.2);
   EXPECT_EQ(engine_.scenes().activeScene()->name(), "Test");
   EXPECT_TRUE(LevelSelectionManager::toNextLevelDirectly);

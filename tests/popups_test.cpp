@@ -310,7 +310,9 @@ TEST_F(FinalPopupTest, BalloonsWaitTheDelayThenEachComesToRestInsideTheBox) {
 TEST_F(FinalPopupTest, NextStartsTheNextLevelAndHomeReturnsWithoutIt) {
   LevelSelectionManager::toNextLevelDirectly = false;
   Start();
+  Exit::stopAtLoading = false;
   popup->OnClickHome();
+  EXPECT_TRUE(Exit::stopAtLoading);  // the back key stays shut while the hub loads
   EXPECT_TRUE(Find("Loading")->activeSelf());
   Seconds(0.95);
   EXPECT_EQ(engine_.scenes().activeScene()->name(), "Test");
@@ -319,7 +321,9 @@ TEST_F(FinalPopupTest, NextStartsTheNextLevelAndHomeReturnsWithoutIt) {
   EXPECT_FALSE(LevelSelectionManager::toNextLevelDirectly);
 
   Start();
+  Exit::stopAtLoading = false;
   popup->OnClickNext();
+  EXPECT_TRUE(Exit::stopAtLoading);
   EXPECT_TRUE(LevelSelectionManager::toNextLevelDirectly);
   Frames(1);
   EXPECT_EQ(engine_.scenes().activeScene()->name(), "LevelSelectionScreen");

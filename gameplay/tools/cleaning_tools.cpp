@@ -142,6 +142,8 @@ void TeethYellowness::OnTriggerEnter2D(Collider2D& other) {
   // Never below zero: strokes after the stain has gone must not bring it back.
   imgAlpha = std::max(0.0f, imgAlpha - kFadePerStroke);
   if (imgOfGO) imgOfGO->color = {1, 1, 1, imgAlpha};
+  // An earlier stroke's switch-off must not take the foam away mid-scrub.
+  StopCoroutine("DisableBubbleE");
   SetActive(bubbleParticle, true);
   if (collisionCount >= kStrokesToClean && !isFinished) {
     isFinished = true;
@@ -153,6 +155,7 @@ void TeethYellowness::OnTriggerEnter2D(Collider2D& other) {
 
 void TeethYellowness::OnTriggerExit2D(Collider2D& other) {
   if (!HasTag(other, kBrushTag)) return;
+  StopCoroutine("DisableBubbleE");
   StartCoroutine(DisableBubbleE(), "DisableBubbleE");
 }
 
