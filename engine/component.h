@@ -5,6 +5,7 @@
 //   Update     every frame while enabled and active
 //   OnDisable  when disabled, or when its object leaves the active hierarchy
 //   OnDestroy  once, when destroyed (only if it was ever awake)
+//   OnApplicationQuit  once, when the run ends, before anything is destroyed
 // The full order within a frame is documented in engine/engine.h.
 #pragma once
 #include <string>
@@ -41,6 +42,7 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
   // Physics contacts, delivered after the physics step.
   virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
   virtual void OnTriggerExit2D(Collider2D& /*other*/) {}

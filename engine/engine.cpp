@@ -69,6 +69,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 }
 
 Engine::~Engine() {
+  SendApplicationQuit();
   scenes_->UnloadAll();
   FlushDestroyed();
   scheduler_.StopAll();
@@ -130,6 +131,14 @@ void Engine::SendFocus(bool focused) {
   size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i)
     if (Component* c = updaters_[i]; c && c->live_) c->OnApplicationFocus(focused);
+}
+
+void Engine::SendApplicationQuit() {
+  if (quitSent_) return;
+  quitSent_ = true;
+  size_t n = updaters_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = updaters_[i]; c && c->live_) c->OnApplicationQuit();
 }
 
 void Engine::RunStarts() {

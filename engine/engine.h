@@ -74,6 +74,10 @@ class Engine {
   // Steps whole frames until `seconds` of unscaled time have passed.
   void RunFor(double seconds);
   void SendFocus(bool focused);
+  // The end of the run: every enabled component of an active object hears it once,
+  // while the store and every scene are still there. The engine sends it when it
+  // shuts down; later calls do nothing.
+  void SendApplicationQuit();
 
   // Time (see Time for the static accessors game code uses).
   float deltaTime() const { return float(dt_ * timeScale_); }
@@ -163,6 +167,7 @@ class Engine {
   float timeScale_ = 1;
   uint64_t frame_ = 0;
   bool inStep_ = false;
+  bool quitSent_ = false;
 };
 
 // Game-side shorthands.

@@ -203,7 +203,14 @@ Scene* SceneManager::Activate(std::unique_ptr<Scene> scene, LoadSceneMode mode) 
   scenes_.push_back(std::move(scene));
   if (mode == LoadSceneMode::Single || !active_) active_ = raw;
   raw->live_ = true;
-  for (size_t i = 0; i < raw->roots_.size(); ++i) raw->roots_[i]->RefreshActive(true);
+  // A root that wakes may move itself to the persistent scene (DontDestroyOnLoad),
+  // which shifts the roots after it: walk the roots as they were, so none is skipped.
+  std::vector<Id> roots;
+  roots.reserve(raw->roots_.size());
+  for (auto& root : raw->roots_) roots.push_back(root->id());
+  for (Id id : roots)
+    if (auto* root = static_cast<GameObject*>(Object::Resolve(id)); root && root->scene() == raw)
+      root->RefreshActive(true);
   auto callbacks = sceneLoaded;  // a callback may register another
   for (auto& cb : callbacks) cb(*raw, mode);
   return raw;

@@ -59,6 +59,14 @@ HT_REGISTER(Holder) {
   t.field("onDone", &Holder::onDone);
 }
 
+// Lives on for the whole run from the moment it wakes.
+class Keeper : public Behaviour {
+ public:
+  void Awake() override { Engine::Get().scenes().DontDestroyOnLoad(gameObject()); }
+};
+
+HT_REGISTER(Keeper) {}
+
 class SceneTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -215,6 +223,24 @@ TEST_F(SceneTest, InstantiateCopiesSubtreeAndPointsInternalReferencesIntoTheCopy
   EXPECT_EQ(h->steps[0].objects[0].get(), Find("Outside"));  // outside references stay
   EXPECT_EQ(h->steps[0].objects[1].get(), copy->FindChild("Part"));
   EXPECT_EQ(copy->FindChild("Part")->GetComponent<Probe>()->label, "p");
+}
+
+}  // namespace
+}  // namespace ht::test
+
+namespace ht::test {
+namespace {
+
+TEST_F(SceneTest, ARootThatMovesToThePersistentSceneAsItWakesLeavesNoLaterRootAsleep) {
+  Load(R"({"objects": [{"name": "Keep", "components": [{"type": "Keeper"}]},
+                       {"name": "Next", "components": [{"type": "Probe", "label": "next"}]},
+                       {"name": "Last", "components": [{"type": "Probe", "label": "last"}]}]})");
+  EXPECT_EQ(Join(Probe::Journal()), "next.Awake next.OnEnable last.Awake last.OnEnable");
+  EXPECT_NE(engine_.scenes().persistentScene().FindRoot("Keep"), nullptr);
+  Frames(1);
+  EXPECT_EQ(Join(Probe::Journal()),
+            "next.Awake next.OnEnable last.Awake last.OnEnable next.Start last.Start next.Update "
+            "last.Update");
 }
 
 }  // namespace
