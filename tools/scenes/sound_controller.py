@@ -1,7 +1,7 @@
 """The object that carries the game's one sound controller and its sources.
 
-It belongs in the first scene that loads; until the start-up screens exist it is
-its own scene, loaded before the others where sound matters (scenarios, tests).
+The start-up scene carries it; it is also a scene of its own, which scenarios and
+tests that begin in a later scene load first.
 """
 import os
 import re

@@ -1,0 +1,136 @@
+#include "frontend/splash.h"
+
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/reflect.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "foundation/my_constants.h"
+#include "foundation/my_utils.h"
+
+namespace ht {
+
+HT_REGISTER(SplashManager) {
+  t.routine("StartDelayE", &SplashManager::StartDelayE);
+}
+
+HT_REGISTER(ConsentScript) {
+  t.field("dialog", &ConsentScript::dialog);
+  t.field("PrivacyPolicy", &ConsentScript::PrivacyPolicy);
+  t.op("Yes", &ConsentScript::Yes);
+  t.op("No", &ConsentScript::No);
+  t.op("Decline", &ConsentScript::Decline);
+  t.op("openPrivacyPolicy", &ConsentScript::openPrivacyPolicy);
+  t.op("ShowConsentDialog", &ConsentScript::ShowConsentDialog);
+}
+
+namespace {
+constexpr float kSplashSeconds = 5;
+// The scene that follows the start-up scene in the build.
+constexpr int kNextSceneIndex = 1;
+// With a fresh install Mason is the one patient to play with.
+constexpr int kMason = 3;
+
+// The consent dialog keeps its answers under keys of its own.
+constexpr const char* kShowConsent = "showConsent";
+constexpr const char* kSetConsent = "setConsent";
+constexpr const char* kComingFromOtherScene = "Coming_From_OtherScene";
+}  // namespace
+
+void SplashManager::Start() {
+  if (!MyUtils::GetBool(MyConstants::KEY_IS_APP_LAUNCHED_FIRST_TIME)) {
+    MyUtils::SetBool(MyConstants::KEY_IS_APP_LAUNCHED_FIRST_TIME, true);
+    MyUtils::SetBool(MyConstants::MASON, true);
+    MyUtils::SetBool(MyConstants::JASON, false);
+    MyUtils::SetBool(MyConstants::MARRIE, false);
+    MyUtils::SetBool(MyConstants::EMMA, false);
+  }
+  // A player who silenced the game last time hears it again at each launch.
+  MyUtils::SetBool(MyConstants::KEY_SOUND, true);
+  MyUtils::SetBool(MyConstants::SFX_KEY_SOUND, true);
+  MyUtils::SetInt(MyConstants::SELECTED_CHARACTER, kMason);
+  StartCoroutine(StartDelayE(), "StartDelayE");
+}
+
+// Scaled time: an open consent dialog holds the hand-over until it is answered.
+Routine SplashManager::StartDelayE() {
+  co_await WaitForSeconds(kSplashSeconds);
+  Engine::Get().scenes().LoadScene(kNextSceneIndex);
+}
+
+bool ConsentScript::showConsent() {
+  return MyUtils::GetInt(kShowConsent, 0) == 0;
+}
+
+bool ConsentScript::getuserconsent() {
+  return MyUtils::GetInt(kSetConsent, 0) != 0;
+}
+
+void ConsentScript::Start() {
+  std::string where = "ConsentScript on '" + gameObject()->Path() + "': ";
+  if (!dialog) Log::Error(where + "dialog is not set");
+  if (PrivacyPolicy.empty()) Log::Error(where + "PrivacyPolicy is not set");
+  bool asking = showConsent();
+  if (MyUtils::GetInt(kComingFromOtherScene, 0) == 0) {
+    if (GameObject* d = dialog.get()) d->SetActive(asking);
+    if (!asking)
+      Log::Info(MyUtils::GetInt(kSetConsent, 0) == 1 ? "Consent Given as True"
+                                                     : "Consent Given as False");
+    Log::Info("Initailizing start called...");
+  } else {
+    MyUtils::SetInt(kComingFromOtherScene, 0);
+    // No dialog on this start, so no answer could ever lift a freeze.
+    asking = false;
+  }
+  // Every scaled wait of the start-up scene stands still until the answer.
+  Time::SetTimeScale(asking && dialog ? 0 : 1);
+}
+
+void ConsentScript::OnApplicationQuit() {
+  MyUtils::SetInt(kComingFromOtherScene, 0);
+}
+
+void ConsentScript::Hide() {
+  if (GameObject* d = dialog.get()) d->SetActive(false);
+}
+
+void ConsentScript::LogAnswer(const char* button) {
+  Log::Info(std::string("Consent: ") + button + " pressed Consent Given " +
+            std::to_string(MyUtils::GetInt(kSetConsent, 0)));
+}
+
+void ConsentScript::Yes() {
+  Hide();
+  MyUtils::SetInt(kShowConsent, 1);
+  MyUtils::SetInt(kSetConsent, 1);
+  Time::SetTimeScale(1);
+  LogAnswer("Yes");
+}
+
+void ConsentScript::No() {
+  Hide();
+  Time::SetTimeScale(1);
+  MyUtils::SetInt(kShowConsent, 1);
+  MyUtils::SetInt(kSetConsent, 0);
+  LogAnswer("No");
+}
+
+void ConsentScript::Decline() {
+  Hide();
+  MyUtils::SetInt(kSetConsent, 0);
+  Time::SetTimeScale(1);
+  LogAnswer("Decline");
+}
+
+void ConsentScript::openPrivacyPolicy() {
+  MyUtils::SetInt(kShowConsent, 1);
+  if (PrivacyPolicy.empty()) return;  // named at start
+  Application::OpenURL(PrivacyPolicy);
+}
+
+void ConsentScript::ShowConsentDialog() {
+  if (GameObject* d = dialog.get()) d->SetActive(true);
+}
+
+}  // namespace ht

@@ -1,0 +1,45 @@
+// The start-up scene: the defaults a fresh install needs, the switches every
+// launch turns on again, the timed hand-over to the next scene, and the game's
+// own consent dialog, which holds the start-up still until a parent answers.
+#pragma once
+#include <string>
+
+#include "engine/behaviour.h"
+#include "engine/handle.h"
+
+namespace ht {
+
+class SplashManager : public Behaviour {
+ public:
+  Routine StartDelayE();
+  void Start() override;
+};
+
+class ConsentScript : public Behaviour {
+ public:
+  Ref<GameObject> dialog;
+  // The privacy-policy page, a design-time setting.
+  std::string PrivacyPolicy;
+
+  // The answers: Yes and No settle it for every later launch, Decline only for this run.
+  void Yes();
+  void No();
+  void Decline();
+  // Counts as answered for later launches; the dialog stays open.
+  void openPrivacyPolicy();
+  void ShowConsentDialog();
+
+  // True until the player has answered.
+  static bool showConsent();
+  // True when the player gave consent.
+  static bool getuserconsent();
+
+  void Start() override;
+  void OnApplicationQuit() override;
+
+ private:
+  void Hide();
+  void LogAnswer(const char* button);
+};
+
+}  // namespace ht
