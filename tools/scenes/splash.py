@@ -70,7 +70,7 @@ def build():
         obj("Background", [0, 0, 0], [W, H], [image(None, color=WALL)]),
         obj("Floor", [0, -H / 2 + 90, 0], [W, 180], [image(None, color=FLOOR)]),
         obj("Logo", [0, 110, 0], svg_size(logo), [image(logo)]),
-        text("Title", [0, -200, 0], [1400, 170], "Happy Teeth", 150),
+        text("Title", [0, -190, 0], [1400, 160], "Happy Teeth", 130),
         fade_cover(),
     ])
     manager = obj("SplashManager", components=[{"type": "SplashManager"}])
