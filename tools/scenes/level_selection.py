@@ -8,6 +8,7 @@ with a check-up after every second treatment, then the four mini-games.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
 from .gameplay_main import SEQUENCES
+from .settings_rate import rate_popup, settings_group
 
 MANAGER = "LevelSelectionManager"
 GRID = "Canvas/Levels"
@@ -85,6 +86,10 @@ def build():
             [{"type": "Text", "text": "Choose a level", "fontSize": 96,
               "alignment": "MiddleCenter", "color": PLUM}]),
         obj("Levels", [0, -40, 0], [W, 900], children=tiles),
+        # The hub is the way home itself: its settings group has no home button.
+        settings_group("Canvas", [-W / 2 + 90, H / 2 - 90, 0]),
+        # Right of the title, above the tiles, so it never hides a level.
+        rate_popup("Canvas", [W / 2 - 250, H / 2 - 122, 0]),
         loading_panel(),
         fade_cover(),
     ])

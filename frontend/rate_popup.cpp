@@ -1,0 +1,109 @@
+#include "frontend/rate_popup.h"
+
+#include <string>
+
+#include "engine/device.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/reflect.h"
+#include "engine/tween.h"
+#include "foundation/my_constants.h"
+#include "foundation/my_utils.h"
+#include "frontend/store_links.h"
+
+namespace ht {
+
+HT_REGISTER(RatePopuUp) {
+  t.field("parent", &RatePopuUp::parent);
+  t.field("appear", &RatePopuUp::appear);
+  t.op("Rate", &RatePopuUp::Rate);
+  t.op("Later", &RatePopuUp::Later);
+}
+
+HT_REGISTER(RateUsOrientationManager) {
+  t.field("LandscapeDialog", &RateUsOrientationManager::LandscapeDialog);
+  t.field("PortraitDialog", &RateUsOrientationManager::PortraitDialog);
+}
+
+namespace {
+
+constexpr const char* kBack = "BackE";
+constexpr const char* kAppear = "AppearPopupE";
+
+void MoveLocal(GameObject* panel, Vec3 to, float seconds) {
+  if (!panel) return;  // named at start
+  Tween::MoveTo(panel,
+                {{"position", to}, {"time", seconds}, {"islocal", true}, {"easetype", "linear"}});
+}
+
+bool Rated() {
+  return MyUtils::GetBool(MyConstants::RATE_CLICKED);
+}
+
+}  // namespace
+
+void RatePopuUp::Start() {
+  if (!parent) {
+    Log::Error("RatePopuUp on '" + gameObject()->Path() + "': parent is not set");
+    return;
+  }
+  // The panel is placed on screen in the scene data; a player who has rated
+  // must not meet it again when a later scene (or this one, reloaded) starts.
+  if (Rated()) {
+    parent->transform.localPosition = kAway;
+    Log::Info("RatePopuUp: rated already; the popup stays away");
+  }
+}
+
+void RatePopuUp::Rate() {
+  Application::OpenURL(StoreLinks::SIBLING_APP_PAGE);
+  MyUtils::SetBool(MyConstants::RATE_CLICKED, true);
+  // A second answer while the panel is leaving would start a second come-back
+  // cycle; the rating itself is kept either way.
+  if (!IsRunning(kBack)) StartCoroutine(BackE(), kBack);
+}
+
+void RatePopuUp::Later() {
+  if (!IsRunning(kBack)) StartCoroutine(BackE(), kBack);
+}
+
+Routine RatePopuUp::BackE() {
+  co_await WaitForSeconds(0.5f);
+  MoveLocal(parent.get(), {0, 100, 0}, 0.2f);
+  co_await WaitForSeconds(0.15f);
+  MoveLocal(parent.get(), kAway, 0.4f);
+  co_await WaitForSeconds(0.5f);
+  appear = true;
+  StopCoroutine(kAppear);
+  StartCoroutine(AppearPopupE(), kAppear);
+}
+
+Routine RatePopuUp::AppearPopupE() {
+  co_await WaitForSeconds(1);
+  if (Rated()) {
+    Log::Info("RatePopuUp: rated; the popup stays away");
+    co_return;
+  }
+  if (!appear) co_return;
+  const int pause = Random::Range(kMinPause, kMaxPause + 1);
+  Log::Info("RatePopuUp: back in " + std::to_string(pause) + " s");
+  co_await WaitForSeconds(float(pause));
+  MoveLocal(parent.get(), {0, 400, 0}, 0.4f);
+  co_await WaitForSeconds(0.35f);
+  MoveLocal(parent.get(), {0, 0, 0}, 0.15f);
+  appear = false;
+}
+
+void RateUsOrientationManager::OnEnable() {
+  const ScreenOrientation o = Application::screenOrientation();
+  const bool portrait =
+      o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown;
+  const char* field = portrait ? "PortraitDialog" : "LandscapeDialog";
+  if (GameObject* layout = (portrait ? PortraitDialog : LandscapeDialog).get())
+    layout->SetActive(true);
+  else
+    Log::Error("RateUsOrientationManager on '" + gameObject()->Path() + "': " + field +
+               " is not set");
+}
+
+}  // namespace ht

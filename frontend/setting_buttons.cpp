@@ -1,0 +1,243 @@
+#include "frontend/setting_buttons.h"
+
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/reflect.h"
+#include "engine/scene.h"
+#include "foundation/my_constants.h"
+#include "foundation/my_utils.h"
+#include "frontend/exit.h"
+#include "frontend/store_links.h"
+
+namespace ht {
+
+HT_REGISTER(SettingButtonsScript) {
+  using S = SettingButtonsScript;
+  t.field("_soundController", &S::_soundController);
+  t.field("settingBtn", &S::settingBtn);
+  t.field("homeBtn", &S::homeBtn);
+  t.field("musicBtn", &S::musicBtn);
+  t.field("imgMusicBtn", &S::imgMusicBtn);
+  t.field("musicOnSprite", &S::musicOnSprite);
+  t.field("musicOffSprite", &S::musicOffSprite);
+  t.field("musicOnLocation", &S::musicOnLocation);
+  t.field("musicOffLocation", &S::musicOffLocation);
+  t.field("settingClick", &S::settingClick);
+  t.op("settingBtnClick", &S::settingBtnClick);
+  t.op("settigAnimFinish", &S::settigAnimFinish);
+  t.op("HomeButtonClick", &S::HomeButtonClick);
+  t.op("MusicBtnClick", &S::MusicBtnClick);
+}
+
+HT_REGISTER(SettingButtonsScript2) {
+  using S = SettingButtonsScript2;
+  t.field("_soundController", &S::_soundController);
+  t.field("settingBtn", &S::settingBtn);
+  t.field("homeBtn", &S::homeBtn);
+  t.field("musicBtn", &S::musicBtn);
+  t.field("rateBtn", &S::rateBtn);
+  t.field("imgMusicBtn", &S::imgMusicBtn);
+  t.field("musicOnSprite", &S::musicOnSprite);
+  t.field("musicOffSprite", &S::musicOffSprite);
+  t.field("musicOnLocation", &S::musicOnLocation);
+  t.field("musicOffLocation", &S::musicOffLocation);
+  t.field("settingClick", &S::settingClick);
+  t.op("settingBtnClick", &S::settingBtnClick);
+  t.op("settigAnimFinish", &S::settigAnimFinish);
+  t.op("HomeButtonClick", &S::HomeButtonClick);
+  t.op("MusicBtnClick", &S::MusicBtnClick);
+  t.op("RateButtonClick", &S::RateButtonClick);
+}
+
+namespace {
+
+constexpr float kFoldTime = 0.2f;
+
+std::string Where(const Behaviour& b, const char* type) {
+  return std::string(type) + " on '" + b.gameObject()->Path() + "'";
+}
+
+Sprite LoadPicture(const std::string& where, const char* field, const std::string& path) {
+  if (path.empty()) {
+    Log::Error(where + ": " + field + " is empty");
+    return {};
+  }
+  std::string why;
+  Sprite s = Resources::TryLoadSprite(path, &why);
+  if (!s) Log::Error(where + ": " + field + " '" + path + "' does not load: " + why);
+  return s;
+}
+
+// A picture that did not load leaves the button as it is rather than blank.
+void ShowPicture(Image* image, const Sprite& picture) {
+  if (image && picture) image->sprite = picture;
+}
+
+// What both groups do when they start: find the sound service, load the two
+// pictures and find the image that shows them.
+template <class S>
+void StartGroup(S& s, const char* type) {
+  const std::string where = Where(s, type);
+  s._soundController = Engine::Get().FindObjectOfType<SoundController>();
+  s.musicOnSprite = LoadPicture(where, "musicOnLocation", s.musicOnLocation);
+  s.musicOffSprite = LoadPicture(where, "musicOffLocation", s.musicOffLocation);
+  if (s.musicOnSprite) Log::Info(std::string(type) + ": music on sprite " + s.musicOnSprite.path());
+  if (!s.settingBtn || !s.settingBtn->template GetComponent<Button>())
+    Log::Error(where + ": settingBtn is not set or has no Button");
+  s.imgMusicBtn = s.musicBtn ? s.musicBtn->template GetComponent<Image>() : nullptr;
+  if (!s.imgMusicBtn) Log::Error(where + ": musicBtn is not set or has no Image");
+}
+
+void SetInteractable(GameObject* settingBtn, bool value) {
+  if (!settingBtn) return;
+  if (auto* button = settingBtn->GetComponent<Button>()) button->SetInteractable(value);
+}
+
+Vec3 LocalOf(GameObject* go) {
+  return go ? go->transform.localPosition : Vec3{};
+}
+
+// One fold move of one button: a fresh tween component from where the button
+// is now; it plays as soon as it is added.
+TweenPosition* Move(GameObject* button, Vec3 to, float delay) {
+  if (!button) return nullptr;
+  auto* tween = button->AddComponent<TweenPosition>();
+  tween->from = button->transform.localPosition;
+  tween->to = to;
+  tween->duration = kFoldTime;
+  tween->delay = delay;
+  tween->style = TweenStyle::once;
+  return tween;
+}
+
+template <class S>
+void WhenDone(S& s, TweenPosition* last) {
+  if (!last) {
+    // Nothing moves (its button is missing): the settings button must not stay shut.
+    s.settigAnimFinish();
+    return;
+  }
+  Ref<S> self(&s);
+  last->onFinished.AddListener([self] {
+    if (S* owner = self.get()) owner->settigAnimFinish();
+  });
+}
+
+void Remove(Ref<TweenPosition>& tween) {
+  if (TweenPosition* t = tween.get()) Destroy(t);
+  tween = nullptr;
+}
+
+// Flips the stored music switch and shows its new state; true when now on.
+template <class S>
+bool FlipMusic(S& s) {
+  const bool on = !SoundController::MusicOn();
+  ShowPicture(s.imgMusicBtn.get(), on ? s.musicOnSprite : s.musicOffSprite);
+  MyUtils::SetBool(MyConstants::KEY_SOUND, on);
+  return on;
+}
+
+void LoadNamed(const std::string& where, const std::string& scene) {
+  if (!Engine::Get().scenes().LoadScene(scene)) {
+    Log::Error(where + ": home scene '" + scene + "' is not in the build");
+    return;
+  }
+  Exit::stopAtLoading = true;
+}
+
+}  // namespace
+
+// ---- straight down ----------------------------------------------------------
+
+void SettingButtonsScript::Start() {
+  StartGroup(*this, "SettingButtonsScript");
+  ShowPicture(imgMusicBtn.get(), SoundController::MusicOn() ? musicOnSprite : musicOffSprite);
+}
+
+void SettingButtonsScript::settingBtnClick() {
+  SetInteractable(settingBtn.get(), false);
+  GameObject* home = homeBtn.get();
+  GameObject* music = musicBtn.get();
+  if (settingClick) {
+    settingClick = false;
+    Vec3 h = LocalOf(home), m = LocalOf(music);
+    homeTween_ = Move(home, {h.x, h.y - 107, 0}, 0);
+    musicTween_ = Move(music, {m.x, m.y - 212, 0}, 0.2f);
+  } else {
+    settingClick = true;
+    Vec3 rest = LocalOf(settingBtn.get());
+    homeTween_ = Move(home, rest, 0.2f);
+    musicTween_ = Move(music, rest, 0.4f);
+  }
+  WhenDone(*this, musicTween_.get());
+}
+
+void SettingButtonsScript::settigAnimFinish() {
+  SetInteractable(settingBtn.get(), true);
+  Remove(homeTween_);
+  Remove(musicTween_);
+}
+
+void SettingButtonsScript::HomeButtonClick(const std::string& scene) {
+  if (_soundController) _soundController->PlayButtonTapSound();
+  LoadNamed(Where(*this, "SettingButtonsScript"), scene);
+}
+
+void SettingButtonsScript::MusicBtnClick() {
+  FlipMusic(*this);
+}
+
+// ---- fanning out --------------------------------------------------------------
+
+void SettingButtonsScript2::Start() {
+  StartGroup(*this, "SettingButtonsScript2");
+  if (!rateBtn) Log::Error(Where(*this, "SettingButtonsScript2") + ": rateBtn is not set");
+  ShowPicture(imgMusicBtn.get(), musicOffSprite);
+  if (SoundController::MusicOn()) ShowPicture(imgMusicBtn.get(), musicOnSprite);
+}
+
+void SettingButtonsScript2::settingBtnClick() {
+  SetInteractable(settingBtn.get(), false);
+  GameObject* home = homeBtn.get();
+  GameObject* music = musicBtn.get();
+  GameObject* rate = rateBtn.get();
+  if (settingClick) {
+    settingClick = false;
+    Vec3 h = LocalOf(home), m = LocalOf(music), r = LocalOf(rate);
+    homeTween_ = Move(home, {h.x, h.y - 125, 0}, 0);
+    musicTween_ = Move(music, {m.x + 90, m.y - 92, 0}, 0);
+    rateTween_ = Move(rate, {r.x + 123, r.y, 0}, 0);
+  } else {
+    settingClick = true;
+    Vec3 rest = LocalOf(settingBtn.get());
+    homeTween_ = Move(home, {-6, rest.y, 0}, 0);
+    musicTween_ = Move(music, rest, 0);
+    rateTween_ = Move(rate, rest, 0);
+  }
+  WhenDone(*this, rateTween_.get());
+}
+
+void SettingButtonsScript2::settigAnimFinish() {
+  SetInteractable(settingBtn.get(), true);
+  Remove(homeTween_);
+  Remove(musicTween_);
+  Remove(rateTween_);
+}
+
+void SettingButtonsScript2::HomeButtonClick(const std::string& scene) {
+  if (_soundController) _soundController->StopAllSounds();
+  LoadNamed(Where(*this, "SettingButtonsScript2"), scene);
+}
+
+void SettingButtonsScript2::MusicBtnClick() {
+  const bool on = FlipMusic(*this);
+  if (SoundController* sound = _soundController.get())
+    on ? sound->PlayBgMusic() : sound->StopBgMusic();
+}
+
+void SettingButtonsScript2::RateButtonClick() {
+  Application::OpenURL(StoreLinks::THIS_APP_PAGE);
+}
+
+}  // namespace ht

@@ -1,0 +1,78 @@
+"""The settings group and the rate-us popup, for a screen's canvas.
+
+The settings group folds out of its settings button: at rest every button sits
+under it (the settings button is the last child, so it is drawn and hit on
+top). The rate-us card rests on screen at its place and leaves downwards when
+the player answers; it is laid out twice, landscape and portrait, and shows the
+one that fits the screen.
+"""
+from .common import bind, image, obj
+
+PLUM = [0.23, 0.16, 0.29, 1]
+SMALL = [100, 100]        # a button of the settings group
+SETTINGS = [112, 112]     # the settings button itself
+MUSIC_ON = "Art/UI/button_music_on"
+MUSIC_OFF = "Art/UI/button_music_off"
+
+
+def _button(name, sprite, size, target, type_, op, position=None, arg=None):
+    return obj(name, position or [0, 0, 0], size,
+               [image(sprite, raycast=True),
+                {"type": "Button", "onClick": [bind(target, type_, op, arg)]}])
+
+
+def settings_group(canvas, at, home_scene=None):
+    """The fanning group (music, rate and, with `home_scene`, home) with its
+    settings button centred at `at` in the canvas at path `canvas`."""
+    root = f"{canvas}/Settings"
+    kind = "SettingButtonsScript2"
+    buttons = []
+    if home_scene:
+        buttons.append(_button("HomeButton", "Art/UI/button_home", SMALL, root, kind,
+                               "HomeButtonClick", position=[-6, 0, 0], arg=home_scene))
+    buttons += [
+        _button("RateButton", "Art/UI/button_rate", SMALL, root, kind, "RateButtonClick"),
+        _button("MusicButton", MUSIC_ON, SMALL, root, kind, "MusicBtnClick"),
+        _button("SettingButton", "Art/UI/button_settings", SETTINGS, root, kind,
+                "settingBtnClick"),
+    ]
+    group = {"type": kind, "settingBtn": f"{root}/SettingButton",
+             "musicBtn": f"{root}/MusicButton", "rateBtn": f"{root}/RateButton",
+             "musicOnLocation": MUSIC_ON, "musicOffLocation": MUSIC_OFF}
+    if home_scene:
+        group["homeBtn"] = f"{root}/HomeButton"
+    return obj("Settings", at, SETTINGS, [group], children=buttons)
+
+
+def _text(text, position, size, font):
+    return obj("Text", position, size,
+               [{"type": "Text", "text": text, "fontSize": font, "alignment": "MiddleCenter",
+                 "color": PLUM}])
+
+
+def rate_popup(canvas, at):
+    """The rate-us card at `at` in the canvas at path `canvas`."""
+    root = f"{canvas}/RatePopup"
+    panel = f"{root}/Panel"
+    kind = "RatePopuUp"
+    question = "Like our games? Rate us!"
+
+    def layout(name, sprite, size, text_at, text_size, rate_at, later_at):
+        return obj(name, [0, 0, 0], size, [image(sprite)], active=False, children=[
+            _text(question, text_at, text_size, 40),
+            _button("RateButton", "Art/UI/button_rate", [120, 120], root, kind, "Rate",
+                    position=rate_at),
+            _button("LaterButton", "Art/UI/button_no", [64, 64], root, kind, "Later",
+                    position=later_at),
+        ])
+
+    return obj("RatePopup", at, [10, 10], [{"type": kind, "parent": panel}], children=[
+        obj("Panel", [0, 0, 0], [10, 10], [{
+            "type": "RateUsOrientationManager", "LandscapeDialog": f"{panel}/Landscape",
+            "PortraitDialog": f"{panel}/Portrait"}], children=[
+            layout("Landscape", "Art/UI/rate_panel", [400, 212], [-62, -4, 0], [250, 150],
+                   [118, -6, 0], [176, 82, 0]),
+            layout("Portrait", "Art/UI/rate_panel_tall", [230, 322], [0, 62, 0], [190, 150],
+                   [0, -78, 0], [92, 138, 0]),
+        ]),
+    ])
