@@ -1,5 +1,5 @@
 // The level hub on a small scene of five levels (treatment 1, check-up,
-// treatment 2, mini-game 3, treatment 3): lock state, starting each kind of
+// treatment 2, mini-game 1, treatment 3): lock state, starting each kind of
 // level, the go-on flag after a finished level, and the small popups.
 #include <algorithm>
 
@@ -37,7 +37,7 @@ std::string Scene() {
   {"name": "Loading", "active": false},
   {"name": "Levels", "children": [)" +
          Level(1, "GameplayMain", 1, true) + "," + Level(2, "GameplayCommon", 0, false) + "," +
-         Level(3, "GameplayMain", 2, false) + "," + Level(4, "GameplayMini", 3, false) + "," +
+         Level(3, "GameplayMain", 2, false) + "," + Level(4, "GameplayMini", 1, false) + "," +
          Level(5, "GameplayMain", 3, false) + R"(]},
   {"name": "Manager", "components": [{"type": "LevelSelectionManager", "loading": "Loading",
     "levelButtons": ["Levels/L1", "Levels/L2", "Levels/L3", "Levels/L4", "Levels/L5"]}]}]})";
@@ -129,11 +129,11 @@ TEST_F(LevelSelectionTest, ALevelStoresWhatItNeedsAndLoadsItsSceneAfterTheLoadin
 TEST_F(LevelSelectionTest, AMiniGameLevelNamesItsSceneAndIsSkippedWhenTheBuildLacksIt) {
   LevelSelectionManager* m = Open(5);
   LevelButtonComponent* mini = Get<LevelButtonComponent>("Levels/L4");
-  EXPECT_EQ(mini->SceneName(), "MiniGame-3");
+  EXPECT_EQ(mini->SceneName(), "MiniGame-1");
   m->LoadLevel(mini);
   EXPECT_EQ(LevelSelectionManager::currentLevelSelected, 3);
   Seconds(2.6);
-  EXPECT_TRUE(log_.Contains("level 4 needs scene 'MiniGame-3'"));
+  EXPECT_TRUE(log_.Contains("level 4 needs scene 'MiniGame-1'"));
   EXPECT_EQ(ActiveScene(), "Test");
   EXPECT_FALSE(Find("Loading")->activeSelf());
   EXPECT_FALSE(m->isLoadingShown);
