@@ -74,8 +74,8 @@ def template(name, art, tag):
 def badge(name, art, x, text):
     size = svg_size(f"{ART}/{art}")
     return obj(name, [x, H / 2 - 40 - size[1] / 2, 0], size, [image(f"{ART}/{art}")], children=[
-        obj("Text", [48, 0, 0], [190, 110],
-            [{"type": "Text", "text": text, "fontSize": 84, "alignment": "MiddleCenter",
+        obj("Text", [58, 0, 0], [180, 110],
+            [{"type": "Text", "text": text, "fontSize": 78, "alignment": "MiddleCenter",
               "color": PLUM}]),
     ])
 
