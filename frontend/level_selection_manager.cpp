@@ -56,16 +56,37 @@ void LevelSelectionManager::Start() {
                  std::to_string(i) + "] is not set");
   int next = currentLevelSelected + 1;
   if (toNextLevelDirectly && next >= 0 && next < int(levelButtons.size())) {
-    if (MyUtils::GetInt(MyConstants::Levels_Unlocked, 1) < next + 1)
-      MyUtils::SetInt(MyConstants::Levels_Unlocked, next + 1);
+    // Levels this build leaves out are passed over, so they never stop the player;
+    // when none is left to play, the next one is started anyway and names its
+    // missing scene.
+    int playable = NextPlayable(next);
+    if (playable >= int(levelButtons.size())) playable = next;
+    if (MyUtils::GetInt(MyConstants::Levels_Unlocked, 1) < playable + 1)
+      MyUtils::SetInt(MyConstants::Levels_Unlocked, playable + 1);
+    currentLevelSelected = playable - 1;
     StartCoroutine(LoadNextLevel(), "LoadNextLevel");
     toNextLevelDirectly = false;
   }
   ShowLockState(MyUtils::GetInt(MyConstants::Levels_Unlocked, 1));
 }
 
+bool LevelSelectionManager::Playable(int index) const {
+  if (index < 0 || index >= int(levelButtons.size())) return false;
+  const LevelButtonComponent* b = levelButtons[size_t(index)].get();
+  return b && Engine::Get().scenes().BuildIndexOf(b->SceneName()) >= 0;
+}
+
+int LevelSelectionManager::NextPlayable(int index) const {
+  while (index < int(levelButtons.size()) && !Playable(index)) ++index;
+  return index;
+}
+
 void LevelSelectionManager::ShowLockState(int unlocked) {
   const SceneManager& scenes = Engine::Get().scenes();
+  // An open level that this build leaves out opens the next one in its place:
+  // a missing mini-game must not shut every level after it.
+  while (unlocked >= 1 && unlocked < int(levelButtons.size()) && !Playable(unlocked - 1))
+    ++unlocked;
   for (size_t i = 1; i < levelButtons.size(); ++i) {
     LevelButtonComponent* b = levelButtons[i].get();
     if (!b) continue;

@@ -62,6 +62,10 @@ class LevelSelectionManager : public Behaviour {
  private:
   void ShowLoading();
   void ShowLockState(int unlocked);
+  // Whether the level at this index can be played in this build (its scene is there).
+  bool Playable(int index) const;
+  // The first playable level from this index on, or the list's size when none is left.
+  int NextPlayable(int index) const;
 };
 
 }  // namespace ht

@@ -85,8 +85,9 @@ TEST_F(LevelSelectionTest, LevelsOpenUpToTheUnlockedCountAndAMissingSceneStaysLo
     const char* state;
   };
   // Level 4 is a mini-game whose scene is not in the build.
+  // With 4 open, the missing level opens the one after it in its place.
   for (const Case& c : {Case{std::nullopt, "ollll"}, Case{1, "ollll"}, Case{3, "oooll"},
-                        Case{5, "ooolo"}, Case{0, "ollll"}}) {
+                        Case{4, "ooolo"}, Case{5, "ooolo"}, Case{0, "ollll"}}) {
     SCOPED_TRACE(c.unlocked.value_or(-1));
     Open(c.unlocked);
     EXPECT_EQ(LockState(), c.state);
@@ -161,6 +162,17 @@ TEST_F(LevelSelectionTest, BackWithTheGoOnFlagTheNextLevelOpensAndStartsByItself
     EXPECT_EQ(LevelSelectionManager::currentLevelSelected, c.last + 1);
     EXPECT_EQ(ActiveScene(), c.scene);
   }
+}
+
+TEST_F(LevelSelectionTest, AfterALevelTheGoOnFlagPassesOverALevelWhoseSceneIsMissing) {
+  Open(3, true, 2);  // back from treatment 2; level 4 is the missing mini-game
+  EXPECT_EQ(MyUtils::GetInt(MyConstants::Levels_Unlocked), 5);
+  EXPECT_EQ(LockState(), "ooolo");
+  Seconds(2.55);
+  EXPECT_EQ(LevelSelectionManager::currentLevelSelected, 4);
+  EXPECT_EQ(ActiveScene(), "GameplayMain");
+  EXPECT_EQ(MyUtils::GetInt(MyConstants::SEQUENCE_NUMBER), 2);
+  EXPECT_FALSE(log_.Contains("needs scene"));
 }
 
 TEST_F(LevelSelectionTest, AfterTheLastLevelTheHubWaitsAndKeepsTheFlagForTheNextVisit) {
