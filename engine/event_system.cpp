@@ -69,16 +69,16 @@ const PointerEventData& EventSystem::currentEventData() {
 
 uint8_t EventSystem::KindOf(Component* c) {
   const TypeInfo* t = c->type();
-  if (t) {
-    KindSlot& slot = kinds_[(reinterpret_cast<uintptr_t>(t) >> 4) % kKindSlots];
-    if (slot.type == t) return slot.kind;
-  }
+  if (t && t->id < kindsById_.size() && kindsById_[t->id] != kUnknownKind) return kindsById_[t->id];
   uint8_t k = 0;
   if (dynamic_cast<Graphic*>(c)) k |= kGraphic;
   if (dynamic_cast<Canvas*>(c)) k |= kCanvas;
   if (dynamic_cast<PointerHandler*>(c)) k |= kHandler;
   // An unregistered type has no TypeInfo to key on; it is rare, so not cached.
-  if (t) kinds_[(reinterpret_cast<uintptr_t>(t) >> 4) % kKindSlots] = {t, k};
+  if (t) {
+    if (t->id >= kindsById_.size()) kindsById_.resize(size_t(t->id) + 1, kUnknownKind);
+    kindsById_[t->id] = k;
+  }
   return k;
 }
 

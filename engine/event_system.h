@@ -139,14 +139,11 @@ class EventSystem : public Subsystem {
   Ref<GameObject> under_;
   std::vector<Canvas*> canvases_;          // scratch, reused every raycast
   std::vector<Ref<Component>> receivers_;  // scratch for Send, used as a stack
-  // Kind bits by component type, direct-mapped on the TypeInfo address; a
-  // collision only costs a fresh classification.
-  struct KindSlot {
-    const TypeInfo* type = nullptr;
-    uint8_t kind = 0;
-  };
-  static constexpr size_t kKindSlots = 64;
-  KindSlot kinds_[kKindSlots];
+  // Kind bits by component type, indexed by the type's dense id (kUnknownKind until
+  // first classified). A hash of type addresses here once made unlucky layouts
+  // classify the same few types with dynamic_cast on every visit.
+  static constexpr uint8_t kUnknownKind = 0xFF;
+  std::vector<uint8_t> kindsById_;
 };
 
 }  // namespace ht

@@ -160,6 +160,7 @@ namespace {
 struct RegistryData {
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName;
   std::unordered_map<std::type_index, TypeInfo*> byType;
+  uint32_t nextId = 0;
 };
 RegistryData& data() {
   static RegistryData* d = new RegistryData();
@@ -171,6 +172,7 @@ void Registry::Insert(std::unique_ptr<TypeInfo> info) {
   auto& d = data();
   if (d.byName.count(info->name))
     Log::Error("component type \"" + info->name + "\" registered twice");
+  info->id = d.nextId++;
   d.byType[info->type] = info.get();
   d.byName[info->name] = std::move(info);
 }

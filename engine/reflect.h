@@ -12,6 +12,7 @@
 // with HT_DECLARE_RECORD(Step) and described in a .cpp with HT_RECORD(Step).
 // Enumerations with consecutive values from 0 are named with HT_ENUM.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -356,6 +357,9 @@ std::decay_t<A> ArgAs(const ArgValue& v) {
 struct TypeInfo {
   std::string name;
   std::type_index type{typeid(void)};
+  // Dense and stable for the run (0, 1, 2, ... in registration order), so engine
+  // services can keep per-type facts in a plain array instead of a hash.
+  uint32_t id = 0;
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
