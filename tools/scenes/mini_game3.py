@@ -80,7 +80,7 @@ def badge(name, art, x, text):
     ])
 
 
-def result_popup(name, title, line, ok_op):
+def result_popup(name, title, line, ok_op, manager=MANAGER):
     retry = svg_size(f"{ART}/button_retry")
     ok = svg_size("Art/UI/button_yes")
     star = svg_size("Art/UI/sparkle2")
@@ -96,10 +96,10 @@ def result_popup(name, title, line, ok_op):
                   "color": PLUM}]),
             obj("RestartButton", [-150, -150, 0], retry,
                 [image(f"{ART}/button_retry", raycast=True),
-                 {"type": "Button", "onClick": [bind(MANAGER, MANAGER, "RestartLevel")]}]),
+                 {"type": "Button", "onClick": [bind(manager, manager, "RestartLevel")]}]),
             obj("OkButton", [150, -150, 0], ok,
                 [image("Art/UI/button_yes", raycast=True),
-                 {"type": "Button", "onClick": [bind(MANAGER, MANAGER, ok_op)]}]),
+                 {"type": "Button", "onClick": [bind(manager, manager, ok_op)]}]),
         ]),
     ])
 
