@@ -11,9 +11,7 @@
 #include "engine/tween.h"
 #include "foundation/flurry_analytics_check.h"
 #include "foundation/my_constants.h"
-#include "foundation/my_utils.h"
-#include "frontend/exit.h"
-#include "frontend/level_selection_manager.h"
+#include "minigames/mini_game_results.h"
 #include "monetization/tessivo.h"
 
 namespace ht {
@@ -77,14 +75,7 @@ constexpr float kBelow = -160, kDeepBelow = -180, kTop = 35, kRest = 0;
 // ---- manager ----------------------------------------------------------------
 
 void MiniGame3Manager::Start() {
-  if (Tessivo* ads = Tessivo::Instance()) {
-    ads->hideBanner();
-    ads->hideBigBanner();
-    ads->ShowBanner("banner", AdSize::Banner(), 0, 1, false, true);
-  }
-  const Scene* s = gameObject()->scene();
-  FlurryAnalyticsCheck::StartFlurry("Halloween-" + (s ? s->name() : std::string()));
-  selectedCharacter = MyUtils::GetInt(MyConstants::SELECTED_CHARACTER);
+  selectedCharacter = OpenMiniGame(gameObject());
   const std::string who = "MiniGame3Manager on '" + gameObject()->Path() + "': ";
   if (!scoreText) Log::Error(who + "scoreText is not set");
   if (!timeLeftTxt) Log::Error(who + "timeLeftTxt is not set");
@@ -202,10 +193,7 @@ void MiniGame3Manager::GameOver() {
 
 void MiniGame3Manager::YouWon() {
   Log::Info("YOU WON");
-  static constexpr const char* kUnlock[] = {MyConstants::EMMA, MyConstants::MARRIE,
-                                            MyConstants::MASON, MyConstants::JASON};
-  if (selectedCharacter >= 1 && selectedCharacter <= 4)
-    MyUtils::SetInt(kUnlock[selectedCharacter - 1], 1);
+  UnlockSelectedCharacter(selectedCharacter);
   if (youWonPopup) youWonPopup->SetActive(true);
 }
 
@@ -216,11 +204,8 @@ void MiniGame3Manager::RestartLevel() {
 }
 
 void MiniGame3Manager::LeaveTo(bool goOn) {
-  Exit::stopAtLoading = true;
   FlurryAnalyticsCheck::EndSessionFlurry();
-  if (Tessivo* ads = Tessivo::Instance()) ads->ShowInterestitial("interestitial", nullptr);
-  if (goOn) LevelSelectionManager::toNextLevelDirectly = true;
-  Engine::Get().scenes().LoadScene("LevelSelectionScreen");
+  BackToLevelHub(goOn);
 }
 
 void MiniGame3Manager::GameOverOk() {

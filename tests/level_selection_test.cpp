@@ -37,7 +37,7 @@ std::string Scene() {
   {"name": "Loading", "active": false},
   {"name": "Levels", "children": [)" +
          Level(1, "GameplayMain", 1, true) + "," + Level(2, "GameplayCommon", 0, false) + "," +
-         Level(3, "GameplayMain", 2, false) + "," + Level(4, "GameplayMini", 1, false) + "," +
+         Level(3, "GameplayMain", 2, false) + "," + Level(4, "GameplayMini", 2, false) + "," +
          Level(5, "GameplayMain", 3, false) + R"(]},
   {"name": "Manager", "components": [{"type": "LevelSelectionManager", "loading": "Loading",
     "levelButtons": ["Levels/L1", "Levels/L2", "Levels/L3", "Levels/L4", "Levels/L5"]}]}]})";
@@ -130,11 +130,11 @@ TEST_F(LevelSelectionTest, ALevelStoresWhatItNeedsAndLoadsItsSceneAfterTheLoadin
 TEST_F(LevelSelectionTest, AMiniGameLevelNamesItsSceneAndIsSkippedWhenTheBuildLacksIt) {
   LevelSelectionManager* m = Open(5);
   LevelButtonComponent* mini = Get<LevelButtonComponent>("Levels/L4");
-  EXPECT_EQ(mini->SceneName(), "MiniGame-1");
+  EXPECT_EQ(mini->SceneName(), "MiniGame-2");
   m->LoadLevel(mini);
   EXPECT_EQ(LevelSelectionManager::currentLevelSelected, 3);
   Seconds(2.6);
-  EXPECT_TRUE(log_.Contains("level 4 needs scene 'MiniGame-1'"));
+  EXPECT_TRUE(log_.Contains("level 4 needs scene 'MiniGame-2'"));
   EXPECT_EQ(ActiveScene(), "Test");
   EXPECT_FALSE(Find("Loading")->activeSelf());
   EXPECT_FALSE(m->isLoadingShown);

@@ -71,12 +71,13 @@ def template(name, art, tag):
     ], active=False, tag=tag)
 
 
-def badge(name, art, x, text):
-    size = svg_size(f"{ART}/{art}")
-    return obj(name, [x, H / 2 - 40 - size[1] / 2, 0], size, [image(f"{ART}/{art}")], children=[
+def badge(name, art, x, text, art_dir=ART, color=PLUM):
+    size = svg_size(f"{art_dir}/{art}")
+    return obj(name, [x, H / 2 - 40 - size[1] / 2, 0], size, [image(f"{art_dir}/{art}")],
+               children=[
         obj("Text", [58, 0, 0], [180, 110],
             [{"type": "Text", "text": text, "fontSize": 78, "alignment": "MiddleCenter",
-              "color": PLUM}]),
+              "color": color}]),
     ])
 
 

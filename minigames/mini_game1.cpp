@@ -1,0 +1,364 @@
+#include "minigames/mini_game1.h"
+
+#include <cstdio>
+#include <string>
+#include <variant>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/reflect.h"
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "foundation/flurry_analytics_check.h"
+#include "foundation/my_constants.h"
+#include "minigames/mini_game_results.h"
+#include "monetization/tessivo.h"
+
+namespace ht {
+
+using S = MiniGameSelectionManager;
+using M = MiniGame1Manager;
+using B = Bucket;
+using I = ItemSpawner;
+using F = BottomCollider;
+
+HT_REGISTER(MiniGameSelectionManager) {
+  t.op("MiniGameSelected", static_cast<void (S::*)(const std::string&)>(&S::MiniGameSelected));
+}
+
+HT_REGISTER(MiniGame1Manager) {
+  t.field("timeLeft", &M::timeLeft);
+  t.field("minute", &M::minute);
+  t.field("second", &M::second);
+  t.field("timeLeftTxt", &M::timeLeftTxt);
+  t.field("selectedCharacter", &M::selectedCharacter);
+  t.field("gameOverPopUp", &M::gameOverPopUp);
+  t.field("gameOverFlag", &M::gameOverFlag);
+  t.field("scoreValueTxt", &M::scoreValueTxt);
+  t.field("score", &M::score);
+  t.field("targetScore", &M::targetScore);
+  t.field("youWon", &M::youWon);
+  t.field("bucket", &M::bucket);
+  t.op("StartGame", &M::StartGame);
+  t.op("RestartLevel", &M::RestartLevel);
+  t.op("GameOverOk", &M::GameOverOk);
+  t.op("GameCompleteOk", &M::GameCompleteOk);
+  t.op("GameOver", &M::GameOver);
+  t.op("Complete", &M::Complete);
+  t.op("IncreaseScoreUpdate", &M::IncreaseScoreUpdate);
+  t.op("DecreaseScoreUpdate", &M::DecreaseScoreUpdate);
+  t.routine("CountDownE", &M::CountDownE);
+}
+
+HT_REGISTER(Bucket) {
+  t.field("Speed", &B::Speed);
+  t.field("waitTime", &B::waitTime);
+  t.field("movex", &B::movex);
+  t.field("movey", &B::movey);
+  t.field("canMove", &B::canMove);
+  t.field("_rigidbody2D", &B::_rigidbody2D);
+  t.field("currentMouserPosX", &B::currentMouserPosX);
+  t.field("previousMousePosX", &B::previousMousePosX);
+  t.field("_miniGame1Manager", &B::_miniGame1Manager);
+  t.op("MoveRight", &B::MoveRight);
+  t.op("MoveLeft", &B::MoveLeft);
+  t.op("SwipeDetect", &B::SwipeDetect);
+  t.op("Restart", &B::Restart);
+  t.routine("RightAnimE", &B::RightAnimE);
+  t.routine("LeftAnimE", &B::LeftAnimE);
+  t.routine("RestartE", &B::RestartE);
+}
+
+HT_REGISTER(ItemSpawner) {
+  t.field("items", &I::items);
+  t.op("SpawnPosition1", &I::SpawnPosition1);
+  t.op("SpawnPosition2", &I::SpawnPosition2);
+  t.op("SpawnPosition3", &I::SpawnPosition3);
+  t.routine("CollectableSpawnerE", &I::CollectableSpawnerE);
+}
+
+HT_REGISTER(BottomCollider) {
+  t.field("_MiniGame1Manager", &F::_MiniGame1Manager);
+}
+
+namespace {
+constexpr const char* kScene = "MiniGame-1";
+constexpr const char* kGood = "Mini1Target";
+constexpr const char* kBad = "Mini1NotTarget";
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kRed{1, 0, 0, 1};
+// One lane apart: 2.5 m at the physics scale of 100 world units a metre. A move
+// is allowed while the bucket is short of the outer lanes by more than 0.5 m.
+constexpr float kLane = 2.5f * Physics2D::kPixelsPerMeter;
+constexpr float kMoveLimit = 2.0f * Physics2D::kPixelsPerMeter;
+constexpr float kSpawnInterval = 0.8f;
+
+std::string SceneName(const GameObject* go) {
+  const Scene* s = go->scene();
+  return s ? s->name() : std::string();
+}
+}  // namespace
+
+// ---- selection screen -------------------------------------------------------
+
+void MiniGameSelectionManager::Start() {
+  FlurryAnalyticsCheck::StartFlurry("Halloween-" + SceneName(gameObject()));
+  if (Tessivo* ads = Tessivo::Instance()) ads->hideBanner();
+  // A game this build leaves out would only log its failed load: its button
+  // stays shut and shows its lock.
+  const SceneManager& scenes = Engine::Get().scenes();
+  for (Button* button : Engine::Get().FindObjectsOfType<Button>())
+    for (const Binding& b : button->onClick.bindings) {
+      const std::string* scene = std::get_if<std::string>(&b.arg);
+      if (b.target.get() != gameObject() || b.op != "MiniGameSelected" || !scene) continue;
+      if (scenes.BuildIndexOf(*scene) >= 0) continue;
+      button->SetInteractable(false);
+      if (GameObject* lock = button->gameObject()->FindChild("Locked")) lock->SetActive(true);
+      Log::Info("mini-game button '" + button->gameObject()->Path() + "' needs scene '" + *scene +
+                "', which is not in the build");
+    }
+}
+
+void MiniGameSelectionManager::MiniGameSelected(const std::string& scene) {
+  FlurryAnalyticsCheck::EndSessionFlurry();
+  Engine::Get().scenes().LoadScene(scene);
+  Log::Info("somethig");
+}
+
+// ---- manager ----------------------------------------------------------------
+
+void MiniGame1Manager::Start() {
+  selectedCharacter = OpenMiniGame(gameObject());
+  const std::string who = "MiniGame1Manager on '" + gameObject()->Path() + "': ";
+  if (!scoreValueTxt) Log::Error(who + "scoreValueTxt is not set");
+  if (!timeLeftTxt) Log::Error(who + "timeLeftTxt is not set");
+  if (!gameOverPopUp) Log::Error(who + "gameOverPopUp is not set");
+  if (!youWon) Log::Error(who + "youWon is not set");
+  if (!bucket) Log::Error(who + "bucket is not set");
+  Invoke("StartGame", MyConstants::NURSE_ANIM_TIME);
+}
+
+void MiniGame1Manager::StartGame() {
+  StartCoroutine(CountDownE(), "CountDownE");
+}
+
+Routine MiniGame1Manager::CountDownE() {
+  while (timeLeft > 0 && !gameOverFlag) {
+    minute = timeLeft / 60;
+    second = timeLeft % 60;
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%d:%02d", minute, second);
+    if (timeLeftTxt) timeLeftTxt->SetText(shown);
+    timeLeft -= 1;
+    co_await WaitForSeconds(1);
+    if (timeLeft == 0 && !gameOverFlag) Complete();
+  }
+}
+
+void MiniGame1Manager::ShowScore(Color color) {
+  if (!scoreValueTxt) return;
+  scoreValueTxt->SetText(std::to_string(score));
+  scoreValueTxt->color = color;
+}
+
+void MiniGame1Manager::IncreaseScoreUpdate() {
+  score += 10;
+  ShowScore(kWhite);
+}
+
+void MiniGame1Manager::DecreaseScoreUpdate() {
+  if (gameOverFlag) return;
+  if (score > 0) score -= 10;
+  ShowScore(kRed);
+}
+
+void MiniGame1Manager::GameOver() {
+  if (score >= targetScore) {
+    Complete();
+    return;
+  }
+  if (bucket) bucket->SetActive(false);
+  gameOverFlag = true;
+  if (gameOverPopUp) gameOverPopUp->SetActive(true);
+  if (timeLeftTxt) timeLeftTxt->SetEnabled(false);
+  FlurryAnalyticsCheck::EndSessionFlurry();
+}
+
+void MiniGame1Manager::Complete() {
+  if (bucket) bucket->SetActive(false);
+  gameOverFlag = true;
+  UnlockSelectedCharacter(selectedCharacter);
+  FlurryAnalyticsCheck::EndSessionFlurry();
+  if (youWon) youWon->SetActive(true);
+}
+
+void MiniGame1Manager::RestartLevel() {
+  if (Tessivo* ads = Tessivo::Instance()) ads->ShowInterestitial("interestitial", nullptr);
+  Engine::Get().scenes().LoadScene(kScene);
+}
+
+void MiniGame1Manager::GameOverOk() {
+  BackToLevelHub(false);
+}
+
+void MiniGame1Manager::GameCompleteOk() {
+  BackToLevelHub(true);
+}
+
+// ---- bucket -----------------------------------------------------------------
+
+void Bucket::Start() {
+  waitTime = Speed + 0.01f;
+  _rigidbody2D = gameObject()->GetComponent<Rigidbody2D>();
+  _miniGame1Manager = FindObjectOfType<MiniGame1Manager>();
+  if (!_miniGame1Manager)
+    Log::Error("Bucket on '" + gameObject()->Path() + "': no MiniGame1Manager in the scene");
+}
+
+void Bucket::Update() {
+  if (Input::GetKeyDown(Key::RightArrow)) MoveRight();
+  if (Input::GetKeyDown(Key::LeftArrow)) MoveLeft();
+  if (Input::GetMouseButtonDown(0)) previousMousePosX = Input::mousePosition().x;
+  if (Input::GetMouseButtonUp(0)) {
+    currentMouserPosX = Input::mousePosition().x;
+    SwipeDetect();
+  }
+}
+
+void Bucket::SwipeDetect() {
+  if (currentMouserPosX > previousMousePosX)
+    MoveRight();
+  else if (currentMouserPosX < previousMousePosX)
+    MoveLeft();
+}
+
+void Bucket::MoveRight() {
+  if (transform().position().x < kMoveLimit) StartCoroutine(RightAnimE(), "RightAnimE");
+}
+
+void Bucket::MoveLeft() {
+  if (transform().position().x > -kMoveLimit) StartCoroutine(LeftAnimE(), "LeftAnimE");
+}
+
+Routine Bucket::RightAnimE() {
+  return LaneMove(kLane);
+}
+
+Routine Bucket::LeftAnimE() {
+  return LaneMove(-kLane);
+}
+
+Routine Bucket::LaneMove(float dx) {
+  if (!canMove) co_return;
+  canMove = false;
+  const Vec3 at = transform().localPosition;
+  Tween::MoveTo(gameObject(), {{"position", Vec3{at.x + dx, at.y, 0}},
+                               {"time", Speed},
+                               {"islocal", true},
+                               {"easetype", "linear"}});
+  co_await WaitForSeconds(waitTime);
+  canMove = true;
+}
+
+void Bucket::Restart() {
+  Engine::Get().scenes().LoadScene(kScene);
+}
+
+Routine Bucket::RestartE() {
+  co_await WaitForSeconds(2);
+  Restart();
+}
+
+void Bucket::OnCollisionEnter2D(Collider2D& other) {
+  GameObject* item = other.gameObject();
+  if (item->tag == kGood) {
+    Engine::Get().Destroy(item);
+    if (_miniGame1Manager) _miniGame1Manager->IncreaseScoreUpdate();
+  } else if (item->tag == kBad) {
+    Engine::Get().Destroy(item);
+    if (_miniGame1Manager) _miniGame1Manager->GameOver();
+    Engine::Get().Destroy(gameObject());
+  }
+}
+
+// ---- spawner ----------------------------------------------------------------
+
+void ItemSpawner::Start() {
+  const std::string who = "ItemSpawner on '" + gameObject()->Path() + "': ";
+  if (items.empty()) Log::Error(who + "items is empty");
+  for (size_t i = 0; i < items.size(); ++i)
+    if (!items[i]) Log::Error(who + "items[" + std::to_string(i) + "] is not set");
+  StartCoroutine(CollectableSpawnerE(), "CollectableSpawnerE");
+}
+
+void ItemSpawner::Update() {
+  // A test aid: one item down the middle lane.
+  if (Input::GetKeyDown(Key::A)) SpawnPosition1();
+}
+
+Routine ItemSpawner::CollectableSpawnerE() {
+  co_await WaitForSeconds(MyConstants::NURSE_ANIM_TIME);
+  for (;;) {
+    switch (Random::Range(0, 3)) {
+      case 0:
+        SpawnPosition1();
+        break;
+      case 1:
+        SpawnPosition2();
+        break;
+      default:
+        SpawnPosition3();
+        break;
+    }
+    co_await WaitForSeconds(kSpawnInterval);
+  }
+}
+
+void ItemSpawner::SpawnPosition1() {
+  SpawnAt(0);
+}
+
+void ItemSpawner::SpawnPosition2() {
+  SpawnAt(kLane);
+}
+
+void ItemSpawner::SpawnPosition3() {
+  SpawnAt(-kLane);
+}
+
+void ItemSpawner::SpawnAt(float x) {
+  if (items.empty()) return;
+  const GameObject* pick = items[size_t(Random::Range(0, int(items.size())))].get();
+  // An unset or destroyed template: named at the start, nothing falls.
+  if (!pick) return;
+  // The copy lives beside the spawner so that it is drawn on the same canvas.
+  GameObject* copy = Engine::Get().Instantiate(pick, gameObject()->parent());
+  if (!copy) return;
+  const Vec3 at = transform().position();
+  copy->transform.SetPosition({x, at.y, at.z});
+  copy->transform.localEulerAngles = {0, 0, 0};
+  copy->SetActive(true);
+}
+
+// ---- floor ------------------------------------------------------------------
+
+void BottomCollider::Start() {
+  _MiniGame1Manager = FindObjectOfType<MiniGame1Manager>();
+  if (!_MiniGame1Manager)
+    Log::Error("BottomCollider on '" + gameObject()->Path() +
+               "': no MiniGame1Manager in the scene");
+}
+
+void BottomCollider::OnCollisionEnter2D(Collider2D& other) {
+  GameObject* item = other.gameObject();
+  if (item->tag == kGood && _MiniGame1Manager && !_MiniGame1Manager->gameOverFlag) {
+    _MiniGame1Manager->DecreaseScoreUpdate();
+    Log::Info("decrease");
+  }
+  Engine::Get().Destroy(item);
+}
+
+}  // namespace ht

@@ -1,0 +1,41 @@
+#include "minigames/mini_game_results.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "foundation/flurry_analytics_check.h"
+#include "foundation/my_constants.h"
+#include "foundation/my_utils.h"
+#include "frontend/exit.h"
+#include "frontend/level_selection_manager.h"
+#include "monetization/tessivo.h"
+
+namespace ht {
+
+int OpenMiniGame(const GameObject* manager) {
+  if (Tessivo* ads = Tessivo::Instance()) {
+    ads->hideBanner();
+    ads->hideBigBanner();
+    ads->ShowBanner("banner", AdSize::Banner(), 0, 1, false, true);
+  }
+  const Scene* s = manager->scene();
+  FlurryAnalyticsCheck::StartFlurry("Halloween-" + (s ? s->name() : std::string()));
+  return MyUtils::GetInt(MyConstants::SELECTED_CHARACTER);
+}
+
+void UnlockSelectedCharacter(int selectedCharacter) {
+  static constexpr const char* kUnlock[] = {MyConstants::EMMA, MyConstants::MARRIE,
+                                            MyConstants::MASON, MyConstants::JASON};
+  if (selectedCharacter >= 1 && selectedCharacter <= 4)
+    MyUtils::SetInt(kUnlock[selectedCharacter - 1], 1);
+}
+
+void BackToLevelHub(bool goOn) {
+  Exit::stopAtLoading = true;
+  if (Tessivo* ads = Tessivo::Instance()) ads->ShowInterestitial("interestitial", nullptr);
+  if (goOn) LevelSelectionManager::toNextLevelDirectly = true;
+  Engine::Get().scenes().LoadScene("LevelSelectionScreen");
+}
+
+}  // namespace ht

@@ -1,0 +1,87 @@
+"""The catch game "MiniGame-1": a bucket at the bottom of a sunny playground,
+good things (toothbrush, apple, water) and sweets falling in three lanes from
+above the top edge, the score and the time left in two badges, and the won and
+lost cards with restart and ok.
+
+Everything lives on the canvas, whose units are world units: the lanes are 250
+apart (0 and either side), the items fall under physics onto the bucket or, past
+it, onto a floor just under the screen's bottom edge.
+"""
+from .common import camera, fade_cover, image, obj, svg_size, W, H
+from .mini_game3 import badge, result_popup
+from .popups import PLUM, exit_canvas
+
+MANAGER = "MiniGame1Manager"
+ART = "Art/MiniGame1"
+FIELD = "Canvas/Playfield"
+BUCKET_Y = -340
+# Above the top edge, so that an item slides into view.
+SPAWNER_Y = H / 2 + 90
+FLOOR_Y = -H / 2 - 60
+# (name, art, tag)
+ITEMS = [("Toothbrush", "toothbrush", "Mini1Target"),
+         ("Apple", "apple", "Mini1Target"),
+         ("Water", "water", "Mini1Target"),
+         ("Candy", "candy", "Mini1NotTarget"),
+         ("Lollipop", "lollipop", "Mini1NotTarget"),
+         ("Cupcake", "cupcake", "Mini1NotTarget")]
+WON_POPUP = "Canvas/YouWon"
+LOST_POPUP = "Canvas/GameOverPopUp"
+WHITE = [1, 1, 1, 1]
+
+
+def item(name, art, tag):
+    return obj(name, [0, SPAWNER_Y, 0], svg_size(f"{ART}/{art}"), [
+        image(f"{ART}/{art}"),
+        {"type": "Rigidbody2D", "gravityScale": 0.6, "freezeRotation": True},
+        {"type": "CircleCollider2D", "radius": 60},
+    ], active=False, tag=tag)
+
+
+def playfield():
+    return obj("Playfield", [0, 0, 0], [W, H], children=[
+        obj("Templates", [0, 0, 0], [W, H], children=[item(*i) for i in ITEMS]),
+        obj("ItemSpawner", [0, SPAWNER_Y, 0], [10, 10], [
+            {"type": "ItemSpawner", "items": [f"{FIELD}/Templates/{n}" for n, _, _ in ITEMS]}]),
+        obj("Bucket", [0, BUCKET_Y, 0], svg_size(f"{ART}/bucket"), [
+            image(f"{ART}/bucket"),
+            {"type": "Rigidbody2D", "bodyType": "Kinematic"},
+            {"type": "BoxCollider2D", "size": [220, 150], "useRect": False,
+             "offset": [0, -20]},
+            {"type": "Bucket", "Speed": 0.2},
+        ]),
+        obj("BottomCollider", [0, FLOOR_Y, 0], [W + 400, 40], [
+            {"type": "BoxCollider2D"},
+            {"type": "BottomCollider"},
+        ]),
+    ])
+
+
+def build():
+    canvas = obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas"}], children=[
+        obj("Background", [0, 0, 0], [W, H], [image(f"{ART}/background")]),
+        obj("Title", [0, 400, 0], [1000, 100],
+            [{"type": "Text", "text": "Catch the good things!", "fontSize": 72,
+              "alignment": "MiddleCenter", "color": PLUM}]),
+        obj("Hint", [0, 320, 0], [1000, 70],
+            [{"type": "Text", "text": "Swipe to move the bucket", "fontSize": 48,
+              "alignment": "MiddleCenter", "color": PLUM}]),
+        badge("ScoreBadge", "score_badge", -W / 2 + 60 + 150, "0", ART, WHITE),
+        badge("TimeBadge", "timer_badge", W / 2 - 60 - 150, "1:00", ART, WHITE),
+        playfield(),
+        result_popup("YouWon", "You won!", "A new friend is free to play", "GameCompleteOk",
+                     manager=MANAGER),
+        result_popup("GameOverPopUp", "Oh, a sweet!", "Catch 5 good things first",
+                     "GameOverOk", manager=MANAGER),
+        fade_cover(),
+    ])
+    manager = obj(MANAGER, components=[{
+        "type": MANAGER,
+        "timeLeftTxt": "Canvas/TimeBadge/Text",
+        "scoreValueTxt": "Canvas/ScoreBadge/Text",
+        "targetScore": 50,
+        "gameOverPopUp": LOST_POPUP,
+        "youWon": WON_POPUP,
+        "bucket": f"{FIELD}/Bucket",
+    }])
+    return {"MiniGame-1": [camera(), manager, canvas, exit_canvas()]}
