@@ -11,9 +11,7 @@
 #include "engine/tween.h"
 #include "foundation/flurry_analytics_check.h"
 #include "foundation/my_constants.h"
-#include "foundation/my_utils.h"
-#include "frontend/exit.h"
-#include "frontend/level_selection_manager.h"
+#include "minigames/mini_game_results.h"
 #include "monetization/tessivo.h"
 
 namespace ht {
@@ -114,15 +112,8 @@ void LiftTo(GameObject* go, float y, float time) {
 // ---- manager ----------------------------------------------------------------
 
 void MiniGame4Manager::Start() {
-  if (Tessivo* ads = Tessivo::Instance()) {
-    ads->hideBanner();
-    ads->hideBigBanner();
-    ads->ShowBanner("banner", AdSize::Banner(), 0, 1, false, true);
-  }
+  selectedCharacter = OpenMiniGame(gameObject());
   initialAnimTime = animTime;
-  selectedCharacter = MyUtils::GetInt(MyConstants::SELECTED_CHARACTER);
-  const Scene* s = gameObject()->scene();
-  FlurryAnalyticsCheck::StartFlurry("Halloween-" + (s ? s->name() : std::string()));
   usable_ = Usable();
   glassPos.clear();
   numberList.clear();
@@ -314,10 +305,7 @@ void MiniGame4Manager::GameOverFail() {
 
 void MiniGame4Manager::YouWon() {
   Log::Info("You Won");
-  static constexpr const char* kUnlock[] = {MyConstants::EMMA, MyConstants::MARRIE,
-                                            MyConstants::MASON, MyConstants::JASON};
-  if (selectedCharacter >= 1 && selectedCharacter <= 4)
-    MyUtils::SetInt(kUnlock[selectedCharacter - 1], 1);
+  UnlockSelectedCharacter(selectedCharacter);
   FlurryAnalyticsCheck::EndSessionFlurry();
   if (youWonPopUp) youWonPopUp->SetActive(true);
 }
@@ -327,19 +315,12 @@ void MiniGame4Manager::RestartLevel() {
   Engine::Get().scenes().LoadScene("MiniGame-4");
 }
 
-void MiniGame4Manager::LeaveTo(bool goOn) {
-  Exit::stopAtLoading = true;
-  if (Tessivo* ads = Tessivo::Instance()) ads->ShowInterestitial("interestitial", nullptr);
-  if (goOn) LevelSelectionManager::toNextLevelDirectly = true;
-  Engine::Get().scenes().LoadScene("LevelSelectionScreen");
-}
-
 void MiniGame4Manager::GameOverOk() {
-  LeaveTo(false);
+  BackToLevelHub(false);
 }
 
 void MiniGame4Manager::GameCompleteOk() {
-  LeaveTo(true);
+  BackToLevelHub(true);
 }
 
 // ---- glasses ----------------------------------------------------------------

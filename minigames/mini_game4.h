@@ -66,7 +66,6 @@ class MiniGame4Manager : public Behaviour {
   int32_t Draw(int32_t& position);
   void Score(bool right);
   bool Usable() const;
-  void LeaveTo(bool goOn);
   bool usable_ = false;
 };
 
