@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,16 @@ GameObject* TriggerBox(GameObject* parent, const std::string& name, float x, flo
 // 20 tools are dragged across their rows by their transforms, 10 units a step,
 // meeting and leaving a target every few steps; contact callbacks included.
 // Also reports callbacks and heap allocations per step.
-void BM_Physics_Step200Triggers20Moving(benchmark::State& state) {
+std::unique_ptr<Engine> QuietEngine() {
   Log::SetPrintLevel(LogLevel::Error);
   EngineConfig config;
   config.headless = true;
-  Engine engine(config);
+  return std::make_unique<Engine>(config);
+}
+
+void BM_Physics_Step200Triggers20Moving(benchmark::State& state) {
+  auto owned = QuietEngine();
+  Engine& engine = *owned;
   Scene* s = engine.scenes().CreateScene("Bench");
   GameObject* canvas = s->CreateRoot("Canvas");
   canvas->transform.EnsureRect().size = {1920, 1080};
@@ -74,6 +80,52 @@ void BM_Physics_Step200Triggers20Moving(benchmark::State& state) {
   state.counters["allocs_per_step"] = double(AllocationCount() - allocs) / double(steps);
 }
 BENCHMARK(BM_Physics_Step200Triggers20Moving)->Unit(benchmark::kMicrosecond);
+
+class RowMover : public Behaviour {
+ public:
+  float wrapAt = 10000;
+  void Update() override {
+    Vec3& p = transform().localPosition;
+    p.x += 10;
+    if (p.x >= wrapAt) p.x -= wrapAt;
+  }
+};
+
+// Whole frames of N trigger boxes in rows of 100, one box a row moving along it,
+// so 1% move: the cost should grow with the count, no faster.
+void BM_Physics_TriggersOnePercentMoving(benchmark::State& state) {
+  auto owned = QuietEngine();
+  Engine& engine = *owned;
+  Scene* s = engine.scenes().CreateScene("Bench");
+  const int rows = int(state.range(0)) / 100;
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < 100; ++col) {
+      GameObject* g = s->CreateRoot("T" + std::to_string(row * 100 + col));
+      g->transform.localPosition = {100.0f * float(col) + (col == 0 ? 5.0f : 50.0f),
+                                    50.0f * float(row), 0};
+      auto* box = g->AddComponent<BoxCollider2D>();
+      box->size = {40, 40};
+      box->isTrigger = true;
+      g->AddComponent<ContactCounter>();
+      if (col == 0) g->AddComponent<RowMover>();
+    }
+  }
+  engine.RunFrames(120);
+  ContactCounter::calls = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    engine.Step();
+    ++frames;
+  }
+  state.counters["callbacks_per_frame"] = double(ContactCounter::calls) / double(frames);
+  state.counters["us_per_trigger"] =
+      benchmark::Counter(double(frames) * double(state.range(0)),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Physics_TriggersOnePercentMoving)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ht::bench
