@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   cfg.step = opts->step;
   cfg.headless = opts->headless || opts->validate;
   cfg.offline = opts->offline;
-  cfg.prefsPath = opts->prefs;
+  cfg.prefsPath = ht::PrefsPathFor(*opts);
   // The window comes first: without a display nothing else should start.
   ht::WindowPtr window;
   if (!opts->headless && !opts->validate && opts->script.empty()) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/prefs.h"
+
 namespace ht {
 
 const char* UsageText() {
@@ -85,6 +87,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
   }
   return o;
+}
+
+std::string PrefsPathFor(const Options& o) {
+  if (!o.prefs.empty()) return o.prefs;
+  if (o.validate || !o.script.empty()) return {};
+  return PlayerPrefs::DefaultPath();
 }
 
 }  // namespace ht

@@ -17,7 +17,7 @@ struct Options {
   bool seedGiven = false;
   double step = 1.0 / 60.0;
   double seconds = -1;  // headless run length; <0 runs until quit
-  std::string prefs;
+  std::string prefs;    // empty: see PrefsPathFor
   std::string script;
   std::string screenshot;
   std::string services;
@@ -28,5 +28,10 @@ struct Options {
 // Parses argv; on a bad option returns nullopt and writes the reason to `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 const char* UsageText();
+
+// The store a run uses: --prefs when given; otherwise the player's own store in the data
+// folder, except for `validate` and scripts, which get a fresh in-memory store (the empty
+// path) so that checking or replaying never touches a child's progress.
+std::string PrefsPathFor(const Options& o);
 
 }  // namespace ht

@@ -30,7 +30,7 @@ namespace ht {
 
 struct EngineConfig {
   std::string assetRoot;  // empty: $HT_ASSETS, else the source tree's assets/
-  std::string prefsPath;  // empty: an in-memory store (tests); the app passes its path
+  std::string prefsPath;  // empty: an in-memory store (tests, scripts); the game passes its path
   uint64_t seed = 0;
   double step = 1.0 / 60.0;
   bool headless = true;
