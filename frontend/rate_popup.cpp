@@ -10,6 +10,7 @@
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "frontend/store_links.h"
+#include "monetization/kids_profile.h"
 
 namespace ht {
 
@@ -40,6 +41,12 @@ bool Rated() {
   return MyUtils::GetBool(MyConstants::RATE_CLICKED);
 }
 
+// Under the kids-store profile the card never sits on a child's screen; rating
+// waits in the parents' corner.
+bool KeptAway() {
+  return !KidsProfile::Current().RateCardOnChildScreens();
+}
+
 }  // namespace
 
 void RatePopuUp::Start() {
@@ -52,15 +59,24 @@ void RatePopuUp::Start() {
   if (Rated()) {
     parent->transform.localPosition = kAway;
     Log::Info("RatePopuUp: rated already; the popup stays away");
+  } else if (KeptAway()) {
+    parent->transform.localPosition = kAway;
+    Log::Info("RatePopuUp: kids-store profile; the popup stays away");
   }
 }
 
 void RatePopuUp::Rate() {
-  Application::OpenURL(StoreLinks::SIBLING_APP_PAGE);
-  MyUtils::SetBool(MyConstants::RATE_CLICKED, true);
-  // A second answer while the panel is leaving would start a second come-back
-  // cycle; the rating itself is kept either way.
-  if (!IsRunning(kBack)) StartCoroutine(BackE(), kBack);
+  // Only a grown-up past the gate rates; a child's tap leaves the card as it was.
+  Ref<RatePopuUp> self(this);
+  StoreLinks::Open(StoreLinks::SIBLING_APP_PAGE, "rate us (card)", [self] {
+    RatePopuUp* popup = self.get();
+    if (!popup) return;
+    MyUtils::SetBool(MyConstants::RATE_CLICKED, true);
+    // A second answer while the panel is leaving would start a second come-back
+    // cycle; the rating itself is kept either way.
+    if (popup->gameObject()->activeInHierarchy() && !popup->IsRunning(kBack))
+      popup->StartCoroutine(popup->BackE(), kBack);
+  });
 }
 
 void RatePopuUp::Later() {
@@ -84,7 +100,7 @@ Routine RatePopuUp::AppearPopupE() {
     Log::Info("RatePopuUp: rated; the popup stays away");
     co_return;
   }
-  if (!appear) co_return;
+  if (!appear || KeptAway()) co_return;
   const int pause = Random::Range(kMinPause, kMaxPause + 1);
   Log::Info("RatePopuUp: back in " + std::to_string(pause) + " s");
   co_await WaitForSeconds(float(pause));

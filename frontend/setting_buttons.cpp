@@ -1,6 +1,5 @@
 #include "frontend/setting_buttons.h"
 
-#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
@@ -8,6 +7,7 @@
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "frontend/exit.h"
+#include "frontend/parents_corner.h"
 #include "frontend/store_links.h"
 
 namespace ht {
@@ -37,6 +37,7 @@ HT_REGISTER(SettingButtonsScript2) {
   t.field("homeBtn", &S::homeBtn);
   t.field("musicBtn", &S::musicBtn);
   t.field("rateBtn", &S::rateBtn);
+  t.field("parentsBtn", &S::parentsBtn);
   t.field("imgMusicBtn", &S::imgMusicBtn);
   t.field("musicOnSprite", &S::musicOnSprite);
   t.field("musicOffSprite", &S::musicOffSprite);
@@ -48,6 +49,7 @@ HT_REGISTER(SettingButtonsScript2) {
   t.op("HomeButtonClick", &S::HomeButtonClick);
   t.op("MusicBtnClick", &S::MusicBtnClick);
   t.op("RateButtonClick", &S::RateButtonClick);
+  t.op("ParentsButtonClick", &S::ParentsButtonClick);
 }
 
 namespace {
@@ -208,12 +210,17 @@ void SettingButtonsScript2::settingBtnClick() {
     homeTween_ = Move(home, {h.x, h.y - 125, 0}, 0);
     musicTween_ = Move(music, {m.x + 90, m.y - 92, 0}, 0);
     rateTween_ = Move(rate, {r.x + 123, r.y, 0}, 0);
+    if (GameObject* parents = parentsBtn.get()) {
+      Vec3 p = LocalOf(parents);
+      parentsTween_ = Move(parents, {p.x + 246, p.y, 0}, 0);
+    }
   } else {
     settingClick = true;
     Vec3 rest = LocalOf(settingBtn.get());
     homeTween_ = Move(home, {-6, rest.y, 0}, 0);
     musicTween_ = Move(music, rest, 0);
     rateTween_ = Move(rate, rest, 0);
+    parentsTween_ = Move(parentsBtn.get(), rest, 0);
   }
   WhenDone(*this, rateTween_.get());
 }
@@ -223,6 +230,7 @@ void SettingButtonsScript2::settigAnimFinish() {
   Remove(homeTween_);
   Remove(musicTween_);
   Remove(rateTween_);
+  Remove(parentsTween_);
 }
 
 void SettingButtonsScript2::HomeButtonClick(const std::string& scene) {
@@ -236,8 +244,21 @@ void SettingButtonsScript2::MusicBtnClick() {
     on ? sound->PlayBgMusic() : sound->StopBgMusic();
 }
 
+void RefreshMusicButtons() {
+  const bool on = SoundController::MusicOn();
+  for (auto* g : Engine::Get().FindObjectsOfType<SettingButtonsScript>())
+    ShowPicture(g->imgMusicBtn.get(), on ? g->musicOnSprite : g->musicOffSprite);
+  for (auto* g : Engine::Get().FindObjectsOfType<SettingButtonsScript2>())
+    ShowPicture(g->imgMusicBtn.get(), on ? g->musicOnSprite : g->musicOffSprite);
+}
+
 void SettingButtonsScript2::RateButtonClick() {
-  Application::OpenURL(StoreLinks::THIS_APP_PAGE);
+  StoreLinks::Open(StoreLinks::THIS_APP_PAGE, "rate us (settings)");
+}
+
+void SettingButtonsScript2::ParentsButtonClick() {
+  if (_soundController) _soundController->PlayButtonTapSound();
+  ParentsCorner::Show();
 }
 
 }  // namespace ht

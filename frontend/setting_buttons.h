@@ -51,6 +51,9 @@ class SettingButtonsScript2 : public Behaviour {
   Ref<GameObject> homeBtn;
   Ref<GameObject> musicBtn;
   Ref<GameObject> rateBtn;
+  // The grown-ups' button (optional): the parents' corner, behind the gate. It
+  // fans out on an outer ring, beyond the reach of the others.
+  Ref<GameObject> parentsBtn;
   Ref<Image> imgMusicBtn;
   Sprite musicOnSprite, musicOffSprite;
   std::string musicOnLocation, musicOffLocation;
@@ -63,13 +66,18 @@ class SettingButtonsScript2 : public Behaviour {
   // Turning music off stops the menu music at once; turning it on starts it,
   // whatever scene this is.
   void MusicBtnClick();
-  // Opens this game's page in the store.
+  // Opens this game's page in the store, past the parental gate.
   void RateButtonClick();
+  void ParentsButtonClick();
 
   void Start() override;
 
  private:
-  Ref<TweenPosition> homeTween_, musicTween_, rateTween_;
+  Ref<TweenPosition> homeTween_, musicTween_, rateTween_, parentsTween_;
 };
+
+// Shows the music switch as stored on every settings group of the loaded
+// scenes (after the switch changed elsewhere, in the parents' corner).
+void RefreshMusicButtons();
 
 }  // namespace ht

@@ -1,6 +1,5 @@
 #include "frontend/splash.h"
 
-#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
@@ -8,6 +7,8 @@
 #include "engine/time.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
+#include "frontend/parental_gate.h"
+#include "frontend/store_links.h"
 
 namespace ht {
 
@@ -67,6 +68,11 @@ bool ConsentScript::getuserconsent() {
   return MyUtils::GetInt(kSetConsent, 0) != 0;
 }
 
+void ConsentScript::RememberAnswer(bool consent) {
+  MyUtils::SetInt(kShowConsent, 1);
+  MyUtils::SetInt(kSetConsent, consent ? 1 : 0);
+}
+
 void ConsentScript::Start() {
   std::string where = "ConsentScript on '" + gameObject()->Path() + "': ";
   if (!dialog) Log::Error(where + "dialog is not set");
@@ -100,7 +106,25 @@ void ConsentScript::LogAnswer(const char* button) {
             std::to_string(MyUtils::GetInt(kSetConsent, 0)));
 }
 
+// Yes and No settle the question for every later launch, so they are a grown-up's
+// answers and wait behind the parental gate. "Ask me later" settles nothing and
+// gives nothing away: it stays one tap, so a child alone is never held at the
+// start-up by a question only a parent can answer.
 void ConsentScript::Yes() {
+  Ref<ConsentScript> self(this);
+  ParentalGate::Ask("consent: yes", [self] {
+    if (ConsentScript* c = self.get()) c->AnswerYes();
+  });
+}
+
+void ConsentScript::No() {
+  Ref<ConsentScript> self(this);
+  ParentalGate::Ask("consent: no", [self] {
+    if (ConsentScript* c = self.get()) c->AnswerNo();
+  });
+}
+
+void ConsentScript::AnswerYes() {
   Hide();
   MyUtils::SetInt(kShowConsent, 1);
   MyUtils::SetInt(kSetConsent, 1);
@@ -108,7 +132,7 @@ void ConsentScript::Yes() {
   LogAnswer("Yes");
 }
 
-void ConsentScript::No() {
+void ConsentScript::AnswerNo() {
   Hide();
   Time::SetTimeScale(1);
   MyUtils::SetInt(kShowConsent, 1);
@@ -124,9 +148,9 @@ void ConsentScript::Decline() {
 }
 
 void ConsentScript::openPrivacyPolicy() {
-  MyUtils::SetInt(kShowConsent, 1);
   if (PrivacyPolicy.empty()) return;  // named at start
-  Application::OpenURL(PrivacyPolicy);
+  StoreLinks::Open(PrivacyPolicy, "privacy policy (consent)",
+                   [] { MyUtils::SetInt(kShowConsent, 1); });
 }
 
 void ConsentScript::ShowConsentDialog() {

@@ -21,11 +21,13 @@ class ConsentScript : public Behaviour {
   // The privacy-policy page, a design-time setting.
   std::string PrivacyPolicy;
 
-  // The answers: Yes and No settle it for every later launch, Decline only for this run.
+  // The answers: Yes and No settle it for every later launch (a grown-up answers
+  // them past the parental gate), Decline only for this run.
   void Yes();
   void No();
   void Decline();
-  // Counts as answered for later launches; the dialog stays open.
+  // Past the parental gate: counts as answered for later launches; the dialog
+  // stays open.
   void openPrivacyPolicy();
   void ShowConsentDialog();
 
@@ -33,12 +35,17 @@ class ConsentScript : public Behaviour {
   static bool showConsent();
   // True when the player gave consent.
   static bool getuserconsent();
+  // Stores a grown-up's answer given elsewhere (the parents' corner) as the
+  // dialog's Yes or No would: settled for later launches.
+  static void RememberAnswer(bool consent);
 
   void Start() override;
   void OnApplicationQuit() override;
 
  private:
   void Hide();
+  void AnswerYes();
+  void AnswerNo();
   void LogAnswer(const char* button);
 };
 

@@ -13,6 +13,7 @@
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "frontend/store_links.h"
+#include "tests/gate_kit.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -97,6 +98,7 @@ TEST_F(RatePopupTest, TheComeBackPauseIsAWholeNumberOfSecondsFrom100To149) {
 
 TEST_F(RatePopupTest, RateOpensTheSiblingPageAndEndsTheComeBackForGood) {
   popup->Rate();
+  ASSERT_TRUE(AnswerGate(engine_));
   EXPECT_EQ(log_.Count(std::string("OpenURL: ") + StoreLinks::SIBLING_APP_PAGE), 1)
       << log_.Joined();
   EXPECT_EQ(PlayerPrefs::GetInt(MyConstants::RATE_CLICKED, 0), 1);
@@ -123,6 +125,7 @@ TEST_F(RatePopupTest, ARateWhileThePanelLeavesStillCountsAndASecondLaterAddsNoVi
   popup->Later();
   Seconds(0.3);
   popup->Rate();  // pressed before the panel got away
+  ASSERT_TRUE(AnswerGate(engine_));
   EXPECT_EQ(PlayerPrefs::GetInt(MyConstants::RATE_CLICKED, 0), 1);
   Seconds(kUntilPause);
   Coarse(200);

@@ -14,6 +14,7 @@
 #include "foundation/sound_controller.h"
 #include "frontend/exit.h"
 #include "frontend/store_links.h"
+#include "tests/gate_kit.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -169,6 +170,7 @@ TEST_F(SettingButtonsTest, HomeLoadsItsSceneAndTheRateButtonOpensThisGamesPage) 
   Open(true);
   auto* group = Get<SettingButtonsScript2>("Canvas/Group");
   group->RateButtonClick();
+  ASSERT_TRUE(AnswerGate(engine_));
   EXPECT_EQ(log_.Count(std::string("OpenURL: ") + StoreLinks::THIS_APP_PAGE), 1);
 
   group->HomeButtonClick("NoSuchScene");

@@ -19,6 +19,7 @@
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "foundation/sound_controller.h"
+#include "tests/gate_kit.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -58,7 +59,11 @@ class StartUpTest : public ::testing::Test {
   static ConsentScript* Consent(Engine& e) {
     return e.Find("ConsentCanvas/Consent")->GetComponent<ConsentScript>();
   }
-  static void Answer(Engine& e) { Consent(e)->Yes(); }
+  // Yes, and a grown-up answers the gate it opens.
+  static void Answer(Engine& e) {
+    Consent(e)->Yes();
+    ASSERT_TRUE(AnswerGate(e));
+  }
 
   LogCapture log_;
   std::string path_;
@@ -133,6 +138,7 @@ TEST_F(StartUpTest, TheSceneAtBuildPositionOneFollowsFiveSecondsAfterTheAnswerNe
 struct AnswerCase {
   const char* name;
   void (ConsentScript::*answer)();
+  bool gated;       // a grown-up's answer, behind the parental gate
   int showConsent;  // -1: absent
   int setConsent;
   bool askedAgain;
@@ -142,12 +148,12 @@ struct AnswerCase {
 
 TEST_F(StartUpTest, YesAndNoSettleTheDialogForGoodDeclineOnlyForThisRun) {
   const AnswerCase cases[] = {
-      {"Yes", &ConsentScript::Yes, 1, 1, false, "Consent: Yes pressed Consent Given 1",
+      {"Yes", &ConsentScript::Yes, true, 1, 1, false, "Consent: Yes pressed Consent Given 1",
        "Consent Given as True"},
-      {"No", &ConsentScript::No, 1, 0, false, "Consent: No pressed Consent Given 0",
+      {"No", &ConsentScript::No, true, 1, 0, false, "Consent: No pressed Consent Given 0",
        "Consent Given as False"},
-      {"Decline", &ConsentScript::Decline, -1, 0, true, "Consent: Decline pressed Consent Given 0",
-       nullptr},
+      {"Decline", &ConsentScript::Decline, false, -1, 0, true,
+       "Consent: Decline pressed Consent Given 0", nullptr},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +162,16 @@ TEST_F(StartUpTest, YesAndNoSettleTheDialogForGoodDeclineOnlyForThisRun) {
     Launch([&](Engine& e) {
       ASSERT_TRUE(DialogShown(e));
       (Consent(e)->*c.answer)();
+      if (c.gated) {
+        // Nothing is answered until a grown-up has passed the gate.
+        ASSERT_NE(AskingGate(e), nullptr);
+        EXPECT_TRUE(DialogShown(e));
+        EXPECT_EQ(e.timeScale(), 0);
+        EXPECT_EQ(Pref("setConsent"), -1);
+        ASSERT_TRUE(AnswerGate(e));
+      } else {
+        EXPECT_EQ(AskingGate(e), nullptr);
+      }
       EXPECT_FALSE(DialogShown(e));
       EXPECT_EQ(e.timeScale(), 1);
       EXPECT_EQ(Pref("showConsent"), c.showConsent);
@@ -178,6 +194,7 @@ TEST_F(StartUpTest, YesAndNoSettleTheDialogForGoodDeclineOnlyForThisRun) {
 TEST_F(StartUpTest, ThePrivacyPageCountsAsAnsweredWithoutGivingConsent) {
   Launch([](Engine& e) {
     Consent(e)->openPrivacyPolicy();
+    ASSERT_TRUE(AnswerGate(e));
     EXPECT_EQ(Pref("showConsent"), 1);
     EXPECT_FALSE(ConsentScript::getuserconsent());
     // Still open, and the start-up still waits for a button.
@@ -225,6 +242,7 @@ TEST(ConsentScriptTest, MissingSettingsAreNamedAndNeverLeaveTheGameFrozen) {
   consent->openPrivacyPolicy();
   consent->ShowConsentDialog();
   consent->Yes();
+  ASSERT_TRUE(AnswerGate(e));
   EXPECT_FALSE(log.Contains("OpenURL"));
   EXPECT_EQ(MyUtils::GetInt("setConsent"), 1);
 }

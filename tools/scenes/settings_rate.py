@@ -22,8 +22,8 @@ def _button(name, sprite, size, target, type_, op, position=None, arg=None):
 
 
 def settings_group(canvas, at, home_scene=None):
-    """The fanning group (music, rate and, with `home_scene`, home) with its
-    settings button centred at `at` in the canvas at path `canvas`."""
+    """The fanning group (music, rate, the grown-ups' corner and, with `home_scene`,
+    home) with its settings button centred at `at` in the canvas at path `canvas`."""
     root = f"{canvas}/Settings"
     kind = "SettingButtonsScript2"
     buttons = []
@@ -33,11 +33,14 @@ def settings_group(canvas, at, home_scene=None):
     buttons += [
         _button("RateButton", "Art/UI/button_rate", SMALL, root, kind, "RateButtonClick"),
         _button("MusicButton", MUSIC_ON, SMALL, root, kind, "MusicBtnClick"),
+        _button("ParentsButton", "Art/UI/button_grownups", SMALL, root, kind,
+                "ParentsButtonClick"),
         _button("SettingButton", "Art/UI/button_settings", SETTINGS, root, kind,
                 "settingBtnClick"),
     ]
     group = {"type": kind, "settingBtn": f"{root}/SettingButton",
              "musicBtn": f"{root}/MusicButton", "rateBtn": f"{root}/RateButton",
+             "parentsBtn": f"{root}/ParentsButton",
              "musicOnLocation": MUSIC_ON, "musicOffLocation": MUSIC_OFF}
     if home_scene:
         group["homeBtn"] = f"{root}/HomeButton"

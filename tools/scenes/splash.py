@@ -2,9 +2,11 @@
 controller (it outlives every later scene), the manager that writes the launch
 defaults and hands over to the scene at build position 1 after 5 s, the title
 with its smiling tooth, the fade cover, and the consent dialog for parents on a
-canvas above the rest, so the fade cover never lies over its buttons.
+canvas above the rest, so the fade cover never lies over its buttons; its yes and
+no wait behind the parental gate, which this scene carries for the whole run.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
+from .parental_gate import grown_ups
 from .sound_controller import sound_controller
 
 NAME = "SplashScreen"
@@ -74,4 +76,4 @@ def build():
         fade_cover(),
     ])
     manager = obj("SplashManager", components=[{"type": "SplashManager"}])
-    return {NAME: [camera(), sound_controller(), manager, canvas, consent_canvas()]}
+    return {NAME: [camera(), sound_controller(), manager, canvas, consent_canvas(), grown_ups()]}
