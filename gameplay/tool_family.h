@@ -35,6 +35,12 @@ class GameplayMainManager;
 class GameplayCommonManager;
 class SetExpression;
 
+// The smallest contact a tool may offer, in reference units: a child's fingertip
+// (about 9 mm). On a 6-inch 16:9 phone the 1920 reference units span 5.23 inches,
+// 367 units an inch, so 9 mm is 130 units. The scenes give every tool a box at
+// least this big on its working end, which is where the finger holds it.
+inline constexpr float kFingertip = 130;
+
 // Which controller value opens the drag handlers.
 enum class ToolGate {
   SelectedTool,  // GameplayMainManager::currentSelectedTool == gateValue
@@ -166,6 +172,8 @@ class ToolFamily {
     SetCollider(true);
     SetPulse(false);
     t.transform().localScale = {1, 1, 1};
+    // Again at full size: a pulse caught mid-breath scaled the way to the tip.
+    FollowPointer();
     t.ShowHints();
     t.isBegin = true;
     return true;
@@ -207,7 +215,9 @@ class ToolFamily {
 
   // The lock onto a target; false for colliders of any other tag.
   bool Contact(Collider2D& other) {
-    if (!IsTarget(other)) return false;
+    // A bigger contact box may touch two targets in one physics step: the first
+    // locks the tool, the second waits for a later drag.
+    if (!IsTarget(other) || !tool_.canMove) return false;
     Tool& t = tool_;
     GameObject* target = other.gameObject();
     if constexpr (requires { t._gameplayMainManager; })
@@ -275,11 +285,22 @@ class ToolFamily {
       if (t._gameplayCommonManager) t._gameplayCommonManager->NextTool();
   }
 
-  // The held tool follows the pointer by direct assignment, never smoothed.
+  // The held tool follows the pointer by direct assignment, never smoothed. The
+  // finger holds it by its working end: the contact box sits on the tip, disc or
+  // nozzle (its offset from the pivot), so that point goes under the finger and
+  // what the child touches is what the tool works on.
   void FollowPointer() {
     Vec3 p = Input::mousePosition();
     Vec3 world = Camera::main()->ScreenToWorldPoint({p.x, p.y + row_.pointerOffsetY, 10});
-    tool_.transform().SetPosition(world);
+    Transform& tr = tool_.transform();
+    tr.SetPosition(world);
+    if (Collider2D* c = tool_._boxCollider2D.get()) {
+      Vec2 o = c->offset;
+      if (o.x != 0 || o.y != 0) {
+        Vec3 end = tr.TransformPoint({o.x, o.y, 0});
+        tr.SetPosition({2 * world.x - end.x, 2 * world.y - end.y, world.z});
+      }
+    }
   }
 
   void ShowSprite(const Sprite& s) {

@@ -1,6 +1,7 @@
 #include "gameplay/tools/cleaning_tools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace ht {
@@ -137,6 +138,35 @@ void TeethYellowness::Start() {
 
 void TeethYellowness::OnTriggerEnter2D(Collider2D& other) {
   if (!HasTag(other, kBrushTag)) return;
+  brushOn_ = other.gameObject();
+  Vec3 p = other.gameObject()->transform.position();
+  way_[0] = way_[1] = 0;
+  turnFrom_[0] = p.x;
+  turnFrom_[1] = p.y;
+  Stroke();
+}
+
+void TeethYellowness::Update() {
+  GameObject* brush = brushOn_.get();
+  if (!brush || isFinished) return;
+  Vec3 p = brush->transform.position();
+  const float at[2] = {p.x, p.y};
+  for (int a = 0; a < 2; ++a) {
+    float d = at[a] - turnFrom_[a];
+    int way = d > 0 ? 1 : -1;
+    if (way_[a] == way || (way_[a] == 0 && std::abs(d) >= kStrokeTravel)) {
+      way_[a] = way;  // still going the same way: the turn point moves along
+      turnFrom_[a] = at[a];
+    } else if (way_[a] != 0 && std::abs(d) >= kStrokeTravel) {
+      way_[a] = way;  // turned back far enough: one stroke
+      turnFrom_[a] = at[a];
+      Stroke();
+      if (isFinished) return;
+    }
+  }
+}
+
+void TeethYellowness::Stroke() {
   if (collisionCount > kStrokeCap) return;
   collisionCount += 1;
   // Never below zero: strokes after the stain has gone must not bring it back.
@@ -155,6 +185,7 @@ void TeethYellowness::OnTriggerEnter2D(Collider2D& other) {
 
 void TeethYellowness::OnTriggerExit2D(Collider2D& other) {
   if (!HasTag(other, kBrushTag)) return;
+  brushOn_ = nullptr;
   StopCoroutine("DisableBubbleE");
   StartCoroutine(DisableBubbleE(), "DisableBubbleE");
 }

@@ -46,13 +46,18 @@ class TeethBrushTool : public Behaviour {
   void HideHints() { SetHints({&hint}, false); }
 };
 
-// A yellow stain over one tooth: fades a little with every brush stroke across
-// it and vanishes at the 21st.
+// A yellow stain over one tooth: fades a little with every brush stroke and
+// vanishes at the 21st. A stroke is the brush coming onto the stain, and each
+// turn of the brush while it stays on it (up and down, or side to side), the way
+// children brush.
 class TeethYellowness : public Behaviour {
  public:
   static constexpr int kStrokesToClean = 21;
   static constexpr int kStrokeCap = 80;
   static constexpr float kFadePerStroke = 0.007f;
+  // How far (reference units) the brush must travel one way before a turn
+  // counts, so a trembling finger does not scrub.
+  static constexpr float kStrokeTravel = 24;
 
   Ref<Image> imgOfGO;
   Ref<GameObject> teethBrushToolGO;
@@ -65,10 +70,19 @@ class TeethYellowness : public Behaviour {
   bool isFinished = false;
 
   void Start() override;
+  void Update() override;
   void OnTriggerEnter2D(Collider2D& other) override;
   void OnTriggerExit2D(Collider2D& other) override;
   Routine TeethCleanE();
   Routine DisableBubbleE();
+
+ private:
+  void Stroke();
+  // The brush on the stain now, and per axis the way it last went (-1, 0, +1)
+  // and the farthest point it reached that way.
+  Ref<GameObject> brushOn_;
+  int way_[2] = {0, 0};
+  float turnFrom_[2] = {0, 0};
 };
 
 class SprayTool : public Behaviour {

@@ -37,6 +37,7 @@ void BeginDrag(Tool& t) {
     t.ShowHints();
     f.SetPulse(false);
     t.transform().localScale = {1, 1, 1};
+    f.FollowPointer();  // at full size, by the tips
     t.isBegin = true;
   }
   if (Tool::kTapLast) f.PlayTap();

@@ -10,6 +10,7 @@ a fixed offset; the targets below are placed so that each tool's working point
 """
 from .common import at, bind, box_trigger, camera, entry, fade_cover, image, obj, pulse, svg_size, \
     tool_events, W, H
+from .grips import contact
 from .popups import exit_canvas, pause_layer
 
 PATIENTS = ["Emma", "Marrie", "Mason", "Jason"]  # character1..character4
@@ -127,7 +128,7 @@ def tool(cls, sprite, turn, fields):
     behaviour.update(fields)
     return obj(cls, [x, 0, 0], svg_size(sprite), [
         image(sprite, raycast=True), pulse(enabled=turn == 1),
-        box_trigger(enabled=False, size=[60, 60]),
+        contact(cls),
         {"type": "Rigidbody2D", "bodyType": "Kinematic"},
         tool_events(path, cls), behaviour])
 

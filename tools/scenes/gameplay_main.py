@@ -7,6 +7,7 @@ Tools and targets that belong to one tool group are described by a section
 """
 from .common import (at, bind, box_trigger, camera, entry, fade_cover, image, layout, obj,
                      pulse, svg_size, tool_events, W, H)
+from .grips import CONTACT, contact
 from .popups import exit_canvas, pause_layer
 
 PATIENTS = ["Emma", "Marrie", "Mason", "Jason"]  # Character1..Character4
@@ -81,16 +82,16 @@ def target(name, tag, sprite, screen, nth=0, visible=True):
 
 
 def tool(scene, cls, tools_name, sprite, fields=None, parent=TRAY, position=None,
-         tip=(60, 60), children=None):
-    """A tool resting in its home: image, pulse, trigger at its working point, the
-    five pointer handlers and its behaviour."""
+         tip=CONTACT, children=None, working=None):
+    """A tool resting in its home: image, pulse, trigger on its working end (which
+    the finger holds), the five pointer handlers and its behaviour."""
     name = cls
     path = parent + "/" + name
     size = svg_size(sprite) if sprite else [200, 200]
     behaviour = {"type": cls, "moveableParent": MOVEABLE, "stationaryParent": TRAY}
     behaviour.update(fields or {})
     comps = [image(sprite, raycast=True), pulse(),
-             box_trigger(enabled=False, size=list(tip)),
+             contact(cls, working, tip),
              {"type": "Rigidbody2D", "bodyType": "Kinematic"},
              tool_events(path, cls), behaviour]
     o = obj(name, position or [0, 0, 0], size, comps, active=False, children=children)

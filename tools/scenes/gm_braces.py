@@ -9,9 +9,6 @@ from .gm_cleaning import sparkle
 TEETH = ["u4", "u5"]  # the crooked teeth, left to right; spot i sits on TEETH[i]
 CREAM = TARGETS + "/Cream"
 BRACES = TARGETS + "/Braces"
-# The tube's nozzle, from its centre (Gameplay/ToolsMove/11: nozzle tip (268, 108)).
-NOZZLE = [68, 92]
-TIP = (20, 20)
 # The spots' triggers are narrower than their art, so that a tool tip never
 # touches two spots at once (the braces art of the two teeth overlaps).
 BRACES_TRIGGER = [100, 56]
@@ -90,12 +87,10 @@ def cream(scene):
     scene.targets.append(obj("Cream", [0, 0, 0], [1920, 1080], active=False,
                              children=spots + [sparkle("CreamSparkle", middle_of_spots("cream"))]))
     condition(scene, "BracesCream", enabled=[CREAM])
-    t = tool(scene, "BracesCreamTool", "BracesCream", "Gameplay/Tray/11",
-             {"hintParent1": hints[0], "hintParent2": hints[1],
-              "finishParticle": CREAM + "/CreamSparkle"}, tip=TIP)
-    for c in t["components"]:
-        if c["type"] == "BoxCollider2D":
-            c["offset"] = NOZZLE
+    # Held by its nozzle (tools/scenes/grips.py).
+    tool(scene, "BracesCreamTool", "BracesCream", "Gameplay/Tray/11",
+         {"hintParent1": hints[0], "hintParent2": hints[1],
+          "finishParticle": CREAM + "/CreamSparkle"})
 
 
 def timer(i):
@@ -142,7 +137,7 @@ def braces(scene, straight):
     condition(scene, "Braces", enabled=[BRACES])
     tool(scene, "BracesTool", "Braces", "Gameplay/Tray/12",
          {"hintParent1": hints[0], "hintParent2": hints[1],
-          "finishParticle": BRACES + "/BracesSparkle"}, tip=TIP)
+          "finishParticle": BRACES + "/BracesSparkle"})
 
 
 def braces_tools(scene):

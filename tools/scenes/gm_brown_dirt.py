@@ -8,11 +8,6 @@ from .gm_cleaning import sparkle
 TOOL = TRAY + "/BrownDirtRemoverTool"
 # Each stain of the "mouth_brown" layout: (sprite, nth placement of that sprite).
 SPOTS = [(f"brown{i % 3 + 1}", i // 3) for i in range(8)]
-# The scrubbing disc of the held tool (Gameplay/ToolsMove/6, 400 x 400, circle at
-# (114, 288)) seen from the finger, which holds the tool at its pivot (0.7, 0.8).
-# It scrubs with most of its face, so over one stain it also rubs a neighbour.
-DISC = [114 - 0.7 * 400, (1 - 0.8) * 400 - 288]
-DISC_SIZE = (140, 140)
 HAND_SCALE = 0.55
 
 
@@ -40,8 +35,6 @@ def brown_dirt_tools(scene):
         sparkles.append(spark)
     finish = obj("Sparkles", [0, 0, 0], [1920, 1080], children=sparkles, active=False)
     hp = gt.group(scene, "BrownDirt", "BrownDirtRemover", spots + [finish], hands)
-    t = tool(scene, "BrownDirtRemoverTool", "BrownDirtRemover", "Gameplay/Tray/6",
-             {"hintParent": hp, "finishParticle": TARGETS + "/BrownDirt/Sparkles"}, tip=DISC_SIZE)
-    for c in t["components"]:
-        if c["type"] == "BoxCollider2D":
-            c["offset"] = DISC
+    # The finger holds the scrubber by its disc (tools/scenes/grips.py).
+    tool(scene, "BrownDirtRemoverTool", "BrownDirtRemover", "Gameplay/Tray/6",
+         {"hintParent": hp, "finishParticle": TARGETS + "/BrownDirt/Sparkles"})

@@ -4,6 +4,7 @@ capsule fills the cavity."""
 from . import gm_tools as gt
 from .common import at, box_trigger, entry, image, obj, tool_events
 from .gameplay_main import TARGETS, TRAY, hint_hand, target, tool
+from .grips import CONTACT
 
 OVERLAYS = "Canvas/Overlays"
 DRILL = TRAY + "/TeethHoleRemoveTool"
@@ -21,6 +22,12 @@ def placed(screen, sprite, origin):
     e = entry(screen, sprite)
     pos, size = at(e["x"], e["y"], e["w"], e["h"])
     return [round(pos[0] - origin[0], 2), round(pos[1] - origin[1], 2), 0], size
+
+
+def piece_contact(size):
+    """A piece's contact: its picture, and never less than a fingertip on screen."""
+    return box_trigger(enabled=False, size=[max(size[0], CONTACT[0] / DROP_SCALE),
+                                            max(size[1], CONTACT[1] / DROP_SCALE)])
 
 
 def scaled(pos, size, frame_pos, s):
@@ -71,7 +78,7 @@ def close_up(name, screen, hole):
         path = f"{slots}/Medicine{i}"
         pieces.append(obj(f"Medicine{i}", pos, size, [
             image(f"Art/Closeup/medicine{i}", raycast=True),
-            box_trigger(enabled=False),
+            piece_contact(size),
             {"type": "Rigidbody2D", "bodyType": "Kinematic"},
             tool_events(path, "Medicine"),
             {"type": "Medicine", "moveableParent": frame + "/Moveable", "stationaryParent": slots,
@@ -80,7 +87,7 @@ def close_up(name, screen, hole):
     pos, size = scaled(*placed(screen, "capsule", panel_pos), tray_pos, DROP_SCALE)
     pieces.append(obj("Capsule", pos, size, [
         image("Art/Closeup/capsule", raycast=True),
-        box_trigger(enabled=False),
+        piece_contact(size),
         {"type": "Rigidbody2D", "bodyType": "Kinematic"},
         tool_events(capsule, "Capsule"),
         {"type": "Capsule", "moveableParent": frame + "/Moveable", "stationaryParent": slots,

@@ -60,7 +60,7 @@ def brush_and_stains(scene):
     scene.hints.append(obj("Stains", [0, 0, 0], [1920, 1080], active=False,
                            children=hands(["yellow_" + t for t in STAINED], "mouth_yellow")))
     brush = tool(scene, "TeethBrushTool", "TeethBrush", "Gameplay/Tray/3",
-                 {"hint": HINTS + "/Stains", "toothPastePanel": PANEL}, tip=(90, 80))
+                 {"hint": HINTS + "/Stains", "toothPastePanel": PANEL})
     # The stains know the brush by this tag.
     brush["tag"] = "TeethBrush"
     for c in brush["components"]:

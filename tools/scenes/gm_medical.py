@@ -62,15 +62,13 @@ def injection(scene):
         "syrumGO": INJECTION + "/moveableGO/Serum",
         "injectionHandle": INJECTION + "/moveableGO/Handle",
         "finishParticle": INJECTION + "/Sparkle",
-    }, tip=(40, 40), children=looks)
+    }, children=looks, working=NEEDLE_TIP)
     # The syringe has no sprite of its own: its looks are its children. Its own
     # image only catches touches in the tray.
     syringe["rect"]["size"] = rest
     for c in syringe["components"]:
         if c["type"] == "Image":
             c["color"] = [1, 1, 1, 0]
-        if c["type"] == "BoxCollider2D":
-            c["offset"] = NEEDLE_TIP
 
 
 def oxygen_cylinder(scene):

@@ -17,10 +17,6 @@ OUT = -615
 # tips, up and left of the finger, so a finger on the tray must still count.
 DROP_SIZE = [420, 330]
 DROP_OFFSET = [0, 70]
-# Working points of the held looks (400 x 400, held at their centre), seen from
-# the finger: the tweezers' tips and the scoop's bowl.
-TIPS = {"TweezerLeafTool": [88 - 200, 200 - 88], "TweezerWoodTool": [70 - 200, 200 - 108],
-        "PlasBlackDirtTool": [66 - 200, 200 - 66]}
 
 # Pieces lying in a tray, relative to the tray's top-left: the layout's leaves,
 # and the splinters side by side in the same way.
@@ -73,13 +69,6 @@ def hands(sprites):
     return out
 
 
-def with_tips(t, cls):
-    for c in t["components"]:
-        if c["type"] == "BoxCollider2D":
-            c["offset"] = TIPS[cls]
-    return t
-
-
 def tweezers(scene, cls, tools_name, group, kind, tray_cls, tray_field, shown):
     """Three pieces named "1", "2", "3", their tray and hands, and the tool."""
     pieces = [target(str(i + 1), kind.capitalize() + "Collider", f"Art/Dirt/{kind}{i + 1}",
@@ -95,10 +84,9 @@ def tweezers(scene, cls, tools_name, group, kind, tray_cls, tray_field, shown):
     scene.hints.append(obj(group, [0, 0, 0], [1920, 1080], active=False,
                            children=hands([f"{kind}{i + 1}" for i in range(3)])))
     hp = f"{HINTS}/{group}"
-    with_tips(tool(scene, cls, tools_name, f"Gameplay/Tray/{'1' if kind == 'leaf' else '10'}",
-                   {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2",
-                    "hint3": hp + "/hint3", tray_field: base, "finishParticle": base + "/Sparkle"}),
-              cls)
+    tool(scene, cls, tools_name, f"Gameplay/Tray/{'1' if kind == 'leaf' else '10'}",
+         {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2",
+          "hint3": hp + "/hint3", tray_field: base, "finishParticle": base + "/Sparkle"})
 
 
 def teeth_tray():
@@ -131,11 +119,10 @@ def black_dirt(scene):
     condition(scene, "PlasBlackDirt", enabled=[f"{TARGETS}/{group}"])
     scene.hints.append(obj(group, [0, 0, 0], [1920, 1080], active=False,
                            children=hands(["black_dirt"])))
-    with_tips(tool(scene, "PlasBlackDirtTool", "PlasBlackDirt", "Gameplay/Tray/2",
-                   {"hint": f"{HINTS}/{group}", "blackDirtTrayGO": base,
-                    "finishParticle": base + "/Sparkle",
-                    "teethTray": f"{TARGETS}/{group}/TeethTraySlot/TeethTray"}),
-              "PlasBlackDirtTool")
+    tool(scene, "PlasBlackDirtTool", "PlasBlackDirt", "Gameplay/Tray/2",
+         {"hint": f"{HINTS}/{group}", "blackDirtTrayGO": base,
+          "finishParticle": base + "/Sparkle",
+          "teethTray": f"{TARGETS}/{group}/TeethTraySlot/TeethTray"})
 
 
 def pick_tools(scene):
