@@ -9,6 +9,7 @@
 #include "foundation/my_utils.h"
 #include "frontend/parental_gate.h"
 #include "frontend/store_links.h"
+#include "monetization/kids_profile.h"
 
 namespace ht {
 
@@ -78,6 +79,12 @@ void ConsentScript::Start() {
   if (!dialog) Log::Error(where + "dialog is not set");
   if (PrivacyPolicy.empty()) Log::Error(where + "PrivacyPolicy is not set");
   bool asking = showConsent();
+  if (asking && !KidsProfile::Current().AskConsentAtStartUp()) {
+    // A children's build puts no question about ads on a child's screen: ads
+    // stay non-personalised unless a grown-up allows more in the parents' corner.
+    asking = false;
+    Log::Info("Consent: kids-store profile; no question at start-up");
+  }
   if (MyUtils::GetInt(kComingFromOtherScene, 0) == 0) {
     if (GameObject* d = dialog.get()) d->SetActive(asking);
     if (!asking)
