@@ -1,5 +1,6 @@
 #include "frontend/parental_gate.h"
 
+#include "engine/component_tween.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -40,6 +41,14 @@ void Refused(const std::function<void()>& onRefused) {
 }
 
 }  // namespace
+
+void PopIn(GameObject* panel) {
+  if (!panel) return;
+  if (auto* pop = panel->GetComponentInChildren<TweenScale>()) {
+    pop->ResetToBeginning();
+    pop->PlayForward();
+  }
+}
 
 ParentalGate* ParentalGate::Instance() {
   return instance_;
@@ -132,6 +141,7 @@ bool ParentalGate::Open(std::string what, std::function<void()> onPass,
     p->SetActive(true);
     // Above whatever canvas opened it.
     p->SetAsLastSibling();
+    PopIn(p);
   }
   Log::Info(kPrefix + "asked for " + what_);
   return true;

@@ -77,4 +77,7 @@ class ParentalGate : public Behaviour {
   std::function<void()> onPass_, onRefused_;
 };
 
+// Plays the opening pop of a grown-ups' panel (its card's scale tween), on real time.
+void PopIn(GameObject* panel);
+
 }  // namespace ht

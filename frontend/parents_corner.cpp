@@ -115,6 +115,7 @@ void ParentsCorner::Open() {
   if (!p) return;  // named at start
   ShowState();
   p->SetActive(true);
+  PopIn(p);
   if (GameObject* c = confirm.get()) c->SetActive(false);
   ParentalGate::SetGrownUpPresent(true);
   Log::Info("ParentsCorner: open");
@@ -136,11 +137,8 @@ void ParentsCorner::ShowState() {
   const KidsProfile& profile = KidsProfile::Current();
   if (GameObject* row = consentRow.get()) row->SetActive(profile.ConsentChoiceForGrownUps());
   Picture(consentImage.get(), consent_, ConsentScript::getuserconsent());
-  if (Text* t = collectsText.get()) {
-    const bool adId =
-        profile.AdvertisingIdAllowed() && profile.PersonalisedAds(ConsentScript::getuserconsent());
-    t->SetText(adId ? collectsWithAdId : collectsWithoutAdId);
-  }
+  if (Text* t = collectsText.get())
+    t->SetText(profile.AdvertisingIdAllowed() ? collectsWithAdId : collectsWithoutAdId);
 }
 
 void ParentsCorner::MusicClick() {

@@ -27,7 +27,8 @@ class ParentsCorner : public Behaviour {
   std::string consentOnLocation, consentOffLocation;
   // The consent row, hidden where ads are never personalised.
   Ref<GameObject> consentRow;
-  // What the game keeps, as the build really behaves.
+  // What the game keeps, as the build really behaves (the kids-store profile
+  // turns the advertising identifier off).
   Ref<Text> collectsText;
   std::string collectsWithAdId, collectsWithoutAdId;
   std::string PrivacyPolicy;

@@ -137,17 +137,15 @@ TEST_F(ParentsCornerTest, TheConsentChoiceAndWhatTheGameKeepsFollowTheProfile) {
     ParentsCorner* corner = OpenCorner();
     EXPECT_EQ(Active("GrownUps/Corner/Card/Consent"), c.choice);
     EXPECT_EQ(Sprite("GrownUps/Corner/Card/Consent/Button"), "Art/UI/button_no");
-    const std::string before = Get<Text>(collects)->text;
-    EXPECT_NE(before.find("no advertising identifier"), std::string::npos) << before;
+    const std::string says = Get<Text>(collects)->text;
+    EXPECT_EQ(says.find("no advertising identifier") != std::string::npos, c.profile.kidsStore)
+        << says;
 
     corner->ConsentClick();
     EXPECT_EQ(ConsentScript::getuserconsent(), c.choice);
     EXPECT_EQ(ConsentScript::showConsent(), !c.choice);  // an answer settles the start-up card
-    const std::string after = Get<Text>(collects)->text;
-    // The advertising identifier is used only where the profile lets a grown-up allow it.
-    EXPECT_EQ(after.find("no advertising identifier") == std::string::npos,
-              c.choice && c.profile.AdvertisingIdAllowed())
-        << after;
+    EXPECT_EQ(Sprite("GrownUps/Corner/Card/Consent/Button"),
+              c.choice ? "Art/UI/button_yes" : "Art/UI/button_no");
     corner->Close();
   }
 }

@@ -24,10 +24,13 @@ DIM = [0.23, 0.16, 0.29, 0.72]
 SORTING_ORDER = 100
 PRIVACY_POLICY = "https://www.happyteeth-games.com/privacy-policy"
 KEY = [136, 136]
+# The card's little pop as it opens, on real time (the game may stand still).
+POP = {"type": "TweenScale", "enabled": False, "from": [0.85, 0.85, 1], "to": [1, 1, 1],
+       "duration": 0.18, "ease": "easeOutBack", "ignoreTimeScale": True}
 
 COLLECTS_WITH_AD_ID = (
     "What the game keeps: your child's progress and settings, on this device only. "
-    "Ads may use this device's advertising identifier, because you allowed ads that suit you.")
+    "The ads may read this device's advertising identifier; they suit you only if you allow it.")
 COLLECTS_WITHOUT_AD_ID = (
     "What the game keeps: your child's progress and settings, on this device only. "
     "Ads are never personalised and no advertising identifier is used.")
@@ -54,7 +57,7 @@ def gate():
                            [(col - 2) * 160, -20 - row * 160, 0], KEY, ROOT, "ParentalGate",
                            "Key", digit, children=[
                                text("Digit", [0, 4, 0], KEY, str(digit), 72)]))
-    card = obj("Card", [0, 0, 0], [940, 700], [image("Art/UI/popup_panel", raycast=True)],
+    card = obj("Card", [0, 0, 0], [940, 700], [image("Art/UI/popup_panel", raycast=True), POP],
                children=[
         obj("Lock", [-380, 262, 0], [96, 96], [image("Art/UI/button_grownups")]),
         text("Caption", [0, 262, 0], [620, 60], "For grown-ups: type the answer", 38),
@@ -95,7 +98,7 @@ def corner():
                    raycast=True, components=[{
                        "type": "Button",
                        "onClick": [bind(ROOT, "ParentsCorner", "PrivacyClick")]}])
-    card = obj("Card", [0, 0, 0], [1500, 900], [image("Art/UI/popup_panel", raycast=True)],
+    card = obj("Card", [0, 0, 0], [1500, 900], [image("Art/UI/popup_panel", raycast=True), POP],
                children=[
         obj("Lock", [-640, 330, 0], [100, 100], [image("Art/UI/button_grownups")]),
         text("Title", [0, 320, 0], [900, 100], "For grown-ups", 72),
