@@ -6,6 +6,7 @@
 #include "engine/reflect.h"
 #include "engine/time.h"
 #include "engine/tween.h"
+#include "frontend/parental_gate.h"
 
 namespace ht {
 
@@ -50,7 +51,8 @@ Routine Exit::AllowBackKeyE() {
 }
 
 void Exit::Update() {
-  if (Input::GetKeyDown(Key::Escape) && !stopAtLoading) ExitClicked();
+  // A back key meant for a grown-ups' panel above the screen stays there.
+  if (Input::GetKeyDown(Key::Escape) && !stopAtLoading && !GrownUpsOnScreen()) ExitClicked();
 }
 
 void Exit::ExitClicked() {

@@ -7,7 +7,9 @@
 #include "engine/random.h"
 #include "engine/reflect.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "foundation/sound_controller.h"
+#include "frontend/parents_corner.h"
 
 namespace ht {
 
@@ -41,6 +43,21 @@ void Refused(const std::function<void()>& onRefused) {
 }
 
 }  // namespace
+
+namespace {
+uint64_t closedFrame_ = ~uint64_t(0);
+}  // namespace
+
+void NoteGrownUpsClosed() {
+  closedFrame_ = Time::frameCount();
+}
+
+bool GrownUpsOnScreen() {
+  if (closedFrame_ == Time::frameCount()) return true;
+  if (ParentalGate* g = ParentalGate::Instance(); g && g->isOpen()) return true;
+  ParentsCorner* c = ParentsCorner::Instance();
+  return c && c->isOpen();
+}
 
 void PopIn(GameObject* panel) {
   if (!panel) return;
@@ -189,6 +206,7 @@ void ParentalGate::Close(bool passed) {
   onRefused_ = nullptr;
   typed_.clear();
   if (GameObject* p = panel.get()) p->SetActive(false);
+  NoteGrownUpsClosed();
   // After closing: what runs may ask again (a corner's own link).
   if (passed)
     pass();

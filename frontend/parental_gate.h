@@ -77,6 +77,13 @@ class ParentalGate : public Behaviour {
   std::function<void()> onPass_, onRefused_;
 };
 
+// True while the gate or the parents' corner covers the screen, and in the frame
+// one of them was closed: the back key that closed it must not also reach the
+// screen below (the exit popup).
+bool GrownUpsOnScreen();
+// Marks a grown-ups' panel closed in this frame (see GrownUpsOnScreen).
+void NoteGrownUpsClosed();
+
 // Plays the opening pop of a grown-ups' panel (its card's scale tween), on real time.
 void PopIn(GameObject* panel);
 

@@ -1,6 +1,7 @@
 #include "frontend/parents_corner.h"
 
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/reflect.h"
@@ -104,6 +105,17 @@ void ParentsCorner::OnDestroy() {
   if (instance_ != this) return;
   instance_ = nullptr;
   ParentalGate::SetGrownUpPresent(false);
+}
+
+void ParentsCorner::Update() {
+  if (!isOpen() || !Input::GetKeyDown(Key::Escape)) return;
+  // The gate above answers its own back key.
+  if (ParentalGate* g = ParentalGate::Instance(); g && g->isOpen()) return;
+  if (confirm && confirm->activeSelf())
+    ResetCancel();
+  else
+    Close();
+  NoteGrownUpsClosed();
 }
 
 bool ParentsCorner::isOpen() const {

@@ -54,6 +54,8 @@ class ParentsCorner : public Behaviour {
 
   void Awake() override;
   void Start() override;
+  // The back key closes the reset question, else the corner.
+  void Update() override;
   void OnDestroy() override;
 
  private:

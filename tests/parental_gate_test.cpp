@@ -14,6 +14,8 @@
 #include "engine/time.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
+#include "frontend/exit.h"
+#include "frontend/parents_corner.h"
 #include "frontend/rate_popup.h"
 #include "frontend/setting_buttons.h"
 #include "frontend/splash.h"
@@ -156,6 +158,34 @@ TEST(ParentalGateAloneTest, ARunWithNoGateSceneRefusesEverythingForGrownUps) {
   EXPECT_EQ(refusedHere, 1);
   EXPECT_TRUE(log.Contains("ParentalGate: there is no gate to ask; rate us stays shut"))
       << log.Joined();
+}
+
+TEST_F(ParentalGateTest, TheBackKeyThatClosesAGrownUpsPanelNeverAlsoOpensTheExitPopup) {
+  Exit::stopAtLoading = true;
+  Load(R"({"objects": [
+    {"name": "Exit", "components": [{"type": "Exit", "exitPopupParent": "Exit/Popup",
+      "popup": "Exit/Popup/Panel"}],
+     "children": [{"name": "Popup", "active": false, "children": [{"name": "Panel"}]}]}]})");
+  Seconds(3.1);  // the back key is allowed from now on
+  auto back = [this] {
+    Input::PressKey(Key::Escape);
+    Frames(1);
+  };
+  Ask();
+  back();
+  EXPECT_EQ(refused, 1);
+  EXPECT_FALSE(Find("Exit/Popup")->activeSelf());
+
+  ParentsCorner::Show();
+  ASSERT_TRUE(AnswerGate(engine_));
+  ASSERT_TRUE(ParentsCorner::Instance()->isOpen());
+  back();
+  EXPECT_FALSE(ParentsCorner::Instance()->isOpen());
+  EXPECT_FALSE(Find("Exit/Popup")->activeSelf());
+
+  back();  // nothing for grown-ups on screen: the exit popup as ever
+  EXPECT_TRUE(Find("Exit/Popup")->activeSelf());
+  Exit::stopAtLoading = true;
 }
 
 // ---- every way out, in the real scenes ----------------------------------------
