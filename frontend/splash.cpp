@@ -1,5 +1,6 @@
 #include "frontend/splash.h"
 
+#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
@@ -15,6 +16,17 @@ namespace ht {
 
 HT_REGISTER(SplashManager) {
   t.routine("StartDelayE", &SplashManager::StartDelayE);
+}
+
+HT_REGISTER(SplashScreenManager) {
+  t.field("networkConnectionTestPanel", &SplashScreenManager::networkConnectionTestPanel);
+  t.field("networkConnectionTryAgainPanel", &SplashScreenManager::networkConnectionTryAgainPanel);
+  t.op("NetworkTestTryAgain", &SplashScreenManager::NetworkTestTryAgain);
+  t.op("NetworkTestExit", &SplashScreenManager::NetworkTestExit);
+  t.op("Change_scene", &SplashScreenManager::Change_scene);
+  t.routine("st", &SplashScreenManager::st);
+  t.routine("CheckNetworkE", &SplashScreenManager::CheckNetworkE);
+  t.routine("startMMAfterSplash", &SplashScreenManager::startMMAfterSplash);
 }
 
 HT_REGISTER(ConsentScript) {
@@ -59,6 +71,59 @@ void SplashManager::Start() {
 Routine SplashManager::StartDelayE() {
   co_await WaitForSeconds(kSplashSeconds);
   Engine::Get().scenes().LoadScene(kNextSceneIndex);
+}
+
+namespace {
+constexpr const char* kMainMenu = "Mainmenu";
+constexpr float kHandOverSeconds = 3;
+constexpr float kNetworkTestSeconds = 3;
+
+void Show(const Ref<GameObject>& g, bool on) {
+  if (GameObject* o = g.get()) o->SetActive(on);
+}
+}  // namespace
+
+void SplashScreenManager::Start() {
+  Application::SetTargetFrameRate(120);
+  StartCoroutine(st(), "st");
+}
+
+// Scaled time, like every start-up timer: an open consent dialog holds it.
+Routine SplashScreenManager::st() {
+  co_await WaitForSeconds(kHandOverSeconds);
+  Change_scene();
+}
+
+void SplashScreenManager::Change_scene() {
+  Engine::Get().scenes().LoadScene(kMainMenu);
+}
+
+void SplashScreenManager::NetworkTestTryAgain() {
+  Show(networkConnectionTryAgainPanel, false);
+  StartCoroutine(CheckNetworkE(), "CheckNetworkE");
+}
+
+void SplashScreenManager::NetworkTestExit() {
+  Application::Quit();
+}
+
+Routine SplashScreenManager::CheckNetworkE() {
+  Show(networkConnectionTestPanel, true);
+  co_await WaitForSeconds(kNetworkTestSeconds);
+  NetworkReachability r = Application::internetReachability();
+  if (r != NetworkReachability::NotReachable) {
+    StartCoroutine(startMMAfterSplash(), "startMMAfterSplash");
+  } else {
+    Show(networkConnectionTestPanel, false);
+    Show(networkConnectionTryAgainPanel, true);
+  }
+  Log::Info(std::string("SplashScreenManager: network ") + NetworkReachabilityName(r));
+}
+
+Routine SplashScreenManager::startMMAfterSplash() {
+  Show(networkConnectionTestPanel, false);
+  co_await WaitForSeconds(1);
+  Change_scene();
 }
 
 bool ConsentScript::showConsent() {

@@ -15,6 +15,23 @@ class SplashManager : public Behaviour {
   void Start() override;
 };
 
+// The timed hand-over to the main menu, and the network check with its panels:
+// a panel while the check runs, and one that offers try again and exit.
+class SplashScreenManager : public Behaviour {
+ public:
+  Ref<GameObject> networkConnectionTestPanel;
+  Ref<GameObject> networkConnectionTryAgainPanel;
+
+  void NetworkTestTryAgain();
+  void NetworkTestExit();
+  void Change_scene();
+
+  Routine st();
+  Routine CheckNetworkE();
+  Routine startMMAfterSplash();
+  void Start() override;
+};
+
 class ConsentScript : public Behaviour {
  public:
   Ref<GameObject> dialog;

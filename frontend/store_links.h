@@ -9,12 +9,16 @@
 namespace ht {
 
 struct StoreLinks {
-  // This game's own page, for the rate buttons of the settings group.
+  // This game's own page, for the rate buttons of the settings group and the menu.
   static constexpr const char* THIS_APP_PAGE =
       "https://play.google.com/store/apps/details?id=com.happyteeth.dentist";
   // A sibling game of the same maker, for the rate-us popup.
   static constexpr const char* SIBLING_APP_PAGE =
       "https://play.google.com/store/apps/details?id=com.happyteeth.pethospital";
+  // The maker's page in the store, for the menu's more-games button.
+  static constexpr const char* DEVELOPER_PAGE =
+      "https://play.google.com/store/apps/developer?id=Happy+Teeth+Games";
+  static constexpr const char* PRIVACY_POLICY = "https://www.happyteeth-games.com/privacy-policy";
 
   // Asks the parental gate (`what` names the request in its log); once a
   // grown-up has answered, opens `url` in the browser and then runs `onOpened`.

@@ -11,6 +11,9 @@ HT_REGISTER(Tessivo) {
   t.field("Placeholder_Inter", &Tessivo::Placeholder_Inter);
   t.field("_collapseableBanner", &Tessivo::_collapseableBanner);
   t.field("_adaptiveBanner", &Tessivo::_adaptiveBanner);
+  t.field("isOpenAdsAdmob", &Tessivo::isOpenAdsAdmob);
+  t.field("NoInternetDialog", &Tessivo::NoInternetDialog);
+  t.field("AdsSDKInitialized", &Tessivo::AdsSDKInitialized);
 }
 
 namespace {
@@ -51,6 +54,17 @@ bool Tessivo::ShowInterestitial(const std::string& placeHolderName,
   Log::Info("Tessivo: interstitial '" + placeHolderName + "'");
   if (interAdClosed) interAdClosed();
   return false;
+}
+
+void Tessivo::initTessivo(int AdmobBannerPosition, int bannerPosition,
+                          bool /*isDefaultBannerAdaptive*/) {
+  Log::Info("Tessivo: init, admob position " + std::to_string(AdmobBannerPosition) +
+            ", max position " + std::to_string(bannerPosition));
+  AdsSDKInitialized = true;
+}
+
+void Tessivo::log(const std::string& msg) {
+  Log::Info("Tessivo: " + msg);
 }
 
 void Tessivo::hideBanner() {}

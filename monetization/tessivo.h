@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/behaviour.h"
+#include "engine/handle.h"
 
 namespace ht {
 
@@ -26,6 +27,17 @@ class Tessivo : public Behaviour {
   std::string Placeholder_Inter;
   bool _collapseableBanner = false;
   bool _adaptiveBanner = false;
+  // Which network serves app-open ads: AdMob (true) or MAX (false).
+  bool isOpenAdsAdmob = false;
+  // Shown when the device has no connection.
+  Ref<GameObject> NoInternetDialog;
+  // initTessivo has run.
+  bool AdsSDKInitialized = false;
+
+  // Starts the ad services for the run; later calls only store the positions.
+  void initTessivo(int AdmobBannerPosition, int bannerPosition, bool isDefaultBannerAdaptive);
+  // The services layer's one log, prefixed "Tessivo: ".
+  void log(const std::string& msg);
 
   void ShowBanner(const std::string& BannerAdPlaceholderName, AdSize AdmobAdsize,
                   int AdmobAdPosition, int bannerPosition, bool collapsableBanner,

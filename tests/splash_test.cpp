@@ -107,7 +107,7 @@ TEST_F(StartUpTest, EveryLaunchSwitchesMusicAndEffectsOnAgainAndSelectsMason) {
   });
 }
 
-TEST_F(StartUpTest, TheSceneAtBuildPositionOneFollowsFiveSecondsAfterTheAnswerNeverBefore) {
+TEST_F(StartUpTest, TheMainMenuFollowsThreeSecondsAfterTheAnswerNeverBefore) {
   Launch([](Engine& e) {
     ASSERT_TRUE(DialogShown(e));
     EXPECT_EQ(e.timeScale(), 0);
@@ -115,23 +115,60 @@ TEST_F(StartUpTest, TheSceneAtBuildPositionOneFollowsFiveSecondsAfterTheAnswerNe
     EXPECT_EQ(Scene(e), "SplashScreen");
     Answer(e);
     EXPECT_EQ(e.timeScale(), 1);
-    e.RunFor(4.9);
+    e.RunFor(2.9);
     EXPECT_EQ(Scene(e), "SplashScreen");
     e.RunFor(0.2);
-    EXPECT_EQ(Scene(e), e.scenes().buildList()[1]);
-    EXPECT_EQ(Scene(e), "LevelSelectionScreen");
+    EXPECT_EQ(Scene(e), "Mainmenu");
+    // The other start-up timer names the same scene by its build position.
+    EXPECT_EQ(e.scenes().buildList()[1], "Mainmenu");
     // The sound controller came along.
     EXPECT_NE(SoundController::Instance(), nullptr);
     EXPECT_NE(e.FindObjectOfType<SoundController>(), nullptr);
+    EXPECT_EQ(Application::targetFrameRate(), 120);
   });
-  // Answered before: no dialog, no freeze, the same 5 s.
+  // Answered before: no dialog, no freeze, the same 3 s.
   Launch([](Engine& e) {
     EXPECT_FALSE(DialogShown(e));
     EXPECT_EQ(e.timeScale(), 1);
-    e.RunFor(4.9);
+    e.RunFor(2.9);
     EXPECT_EQ(Scene(e), "SplashScreen");
     e.RunFor(0.2);
-    EXPECT_EQ(Scene(e), "LevelSelectionScreen");
+    EXPECT_EQ(Scene(e), "Mainmenu");
+  });
+}
+
+// The check runs only once the try-again panel has been offered: each press
+// checks for 3 s, then goes on to the menu 1 s later or offers the panel again.
+TEST_F(StartUpTest, TryAgainChecksTheNetworkAndLeavesForTheMenuOnlyWhenThereIsOne) {
+  Launch([this](Engine& e) {
+    Answer(e);
+    auto* screen = e.FindObjectOfType<SplashScreenManager>();
+    ASSERT_NE(screen, nullptr);
+    // Both start-up timers held back, to watch the check alone.
+    screen->StopCoroutine("st");
+    e.FindObjectOfType<SplashManager>()->StopCoroutine("StartDelayE");
+    GameObject* test = e.Find("Canvas/Network/TestPanel");
+    GameObject* again = e.Find("Canvas/Network/TryAgainPanel");
+    ASSERT_TRUE(test && again);
+    EXPECT_FALSE(test->activeSelf());
+    EXPECT_FALSE(again->activeSelf());
+    Application::SetOfflineOverride(true);
+    screen->NetworkTestTryAgain();
+    EXPECT_TRUE(test->activeSelf());
+    e.RunFor(3.1);
+    EXPECT_FALSE(test->activeSelf());
+    EXPECT_TRUE(again->activeSelf());
+    EXPECT_TRUE(log_.Contains("network NotReachable"));
+    e.RunFor(5);
+    EXPECT_EQ(Scene(e), "SplashScreen");
+    Application::SetOfflineOverride(false);
+    screen->NetworkTestTryAgain();
+    EXPECT_FALSE(again->activeSelf());
+    e.RunFor(3.1);
+    EXPECT_FALSE(test->activeSelf());
+    EXPECT_EQ(Scene(e), "SplashScreen");
+    e.RunFor(1);
+    EXPECT_EQ(Scene(e), "Mainmenu");
   });
 }
 

@@ -8,6 +8,7 @@ with a check-up after every second treatment, then the four mini-games.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
 from .gameplay_main import SEQUENCES
+from .popups import exit_canvas
 from .settings_rate import rate_popup, settings_group
 
 MANAGER = "LevelSelectionManager"
@@ -86,8 +87,8 @@ def build():
             [{"type": "Text", "text": "Choose a level", "fontSize": 96,
               "alignment": "MiddleCenter", "color": PLUM}]),
         obj("Levels", [0, -40, 0], [W, 900], children=tiles),
-        # The hub is the way home itself: its settings group has no home button.
-        settings_group("Canvas", [-W / 2 + 90, H / 2 - 90, 0]),
+        # Home leads back to the main menu.
+        settings_group("Canvas", [-W / 2 + 90, H / 2 - 90, 0], home_scene="Mainmenu"),
         # Right of the title, above the tiles, so it never hides a level.
         rate_popup("Canvas", [W / 2 - 250, H / 2 - 122, 0]),
         loading_panel(),
@@ -96,4 +97,4 @@ def build():
     manager = obj(MANAGER, components=[{
         "type": "LevelSelectionManager", "loading": "Canvas/Loading",
         "levelButtons": [f"{GRID}/Level{i + 1}" for i in range(len(tiles))]}])
-    return {"LevelSelectionScreen": [camera(), manager, canvas]}
+    return {"LevelSelectionScreen": [camera(), manager, canvas, exit_canvas()]}

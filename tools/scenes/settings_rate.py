@@ -21,9 +21,10 @@ def _button(name, sprite, size, target, type_, op, position=None, arg=None):
                 {"type": "Button", "onClick": [bind(target, type_, op, arg)]}])
 
 
-def settings_group(canvas, at, home_scene=None):
+def settings_group(canvas, at, home_scene=None, rate=None):
     """The fanning group (music, rate, the grown-ups' corner and, with `home_scene`,
-    home) with its settings button centred at `at` in the canvas at path `canvas`."""
+    home) with its settings button centred at `at` in the canvas at path `canvas`.
+    `rate`, a (target, type, operation), hands the rate button to another behaviour."""
     root = f"{canvas}/Settings"
     kind = "SettingButtonsScript2"
     buttons = []
@@ -31,7 +32,8 @@ def settings_group(canvas, at, home_scene=None):
         buttons.append(_button("HomeButton", "Art/UI/button_home", SMALL, root, kind,
                                "HomeButtonClick", position=[-6, 0, 0], arg=home_scene))
     buttons += [
-        _button("RateButton", "Art/UI/button_rate", SMALL, root, kind, "RateButtonClick"),
+        _button("RateButton", "Art/UI/button_rate", SMALL,
+                *(rate or (root, kind, "RateButtonClick"))),
         _button("MusicButton", MUSIC_ON, SMALL, root, kind, "MusicBtnClick"),
         _button("ParentsButton", "Art/UI/button_grownups", SMALL, root, kind,
                 "ParentsButtonClick"),

@@ -1,9 +1,11 @@
 """The start-up scene "SplashScreen", first in the build: the game's one sound
 controller (it outlives every later scene), the manager that writes the launch
-defaults and hands over to the scene at build position 1 after 5 s, the title
-with its smiling tooth, the fade cover, and the consent dialog for parents on a
-canvas above the rest, so the fade cover never lies over its buttons; its yes and
-no wait behind the parental gate, which this scene carries for the whole run.
+defaults (its own hand-over, 5 s to build position 1, never comes: the main
+menu is at that position and the screen manager leaves for it after 3 s), the
+screen manager with the network check's two panels, the title with its smiling
+tooth, the fade cover, and the consent dialog for parents on a canvas above
+the rest, so the fade cover never lies over its buttons; its yes and no wait
+behind the parental gate, which this scene carries for the whole run.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
 from .parental_gate import grown_ups
@@ -66,6 +68,40 @@ def consent_canvas():
     ])
 
 
+NETWORK = "Canvas/Network"
+SCREEN_MANAGER = "SplashScreenManager"
+
+
+def network_panels():
+    """The panel shown while the connection is checked, and the one that offers
+    try again and leave when there is none. Both start hidden."""
+    def card(name, children):
+        return obj(name, [0, 0, 0], [W, H], [image(None, raycast=True, color=DIM)],
+                   active=False, children=[
+            obj("Panel", [0, 0, 0], svg_size("Art/UI/popup_panel"),
+                [image("Art/UI/popup_panel")], children=children)])
+
+    def button(name, sprite, x, op):
+        return obj(name, [x, -110, 0], svg_size(sprite), [
+            image(sprite, raycast=True),
+            {"type": "Button", "onClick": [bind(SCREEN_MANAGER, SCREEN_MANAGER, op)]}])
+
+    dot = svg_size("Art/UI/loading_dot")
+    return obj("Network", [0, 0, 0], [W, H], children=[
+        card("TestPanel", [
+            text("Title", [0, 150, 0], [800, 100], "Connecting", 72),
+            obj("Dots", [0, -60, 0], [400, 80], children=[
+                obj(f"Dot{i}", [(i - 2) * 90, 0, 0], dot, [image("Art/UI/loading_dot")])
+                for i in (1, 2, 3)]),
+        ]),
+        card("TryAgainPanel", [
+            text("Title", [0, 150, 0], [800, 100], "No internet", 72),
+            button("TryAgainButton", "Art/UI/button_next", -150, "NetworkTestTryAgain"),
+            button("ExitButton", "Art/UI/button_exit", 150, "NetworkTestExit"),
+        ]),
+    ])
+
+
 def build():
     logo = "Art/UI/logo_tooth"
     canvas = obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas"}], children=[
@@ -73,7 +109,12 @@ def build():
         obj("Floor", [0, -H / 2 + 90, 0], [W, 180], [image(None, color=FLOOR)]),
         obj("Logo", [0, 110, 0], svg_size(logo), [image(logo)]),
         text("Title", [0, -190, 0], [1400, 160], "Happy Teeth", 130),
+        network_panels(),
         fade_cover(),
     ])
     manager = obj("SplashManager", components=[{"type": "SplashManager"}])
-    return {NAME: [camera(), sound_controller(), manager, canvas, consent_canvas(), grown_ups()]}
+    screen = obj(SCREEN_MANAGER, components=[{
+        "type": SCREEN_MANAGER, "networkConnectionTestPanel": f"{NETWORK}/TestPanel",
+        "networkConnectionTryAgainPanel": f"{NETWORK}/TryAgainPanel"}])
+    return {NAME: [camera(), sound_controller(), manager, screen, canvas, consent_canvas(),
+                   grown_ups()]}
