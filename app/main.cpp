@@ -2,6 +2,8 @@
 // with no window and no audio device (and can leave a screenshot of where it
 // ended); `validate` checks every scene of the build list.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,26 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render.h"
+#include "monetization/platform/services.h"
+
+namespace ht {
+// A folder under the temporary directory, removed with everything in it at exit.
+struct ScratchDir {
+  std::string path;
+  std::string Make() {
+    std::string tmpl = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") +
+                       "/happyteeth-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    if (mkdtemp(buf.data())) path = buf.data();
+    return path;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+}  // namespace ht
 
 namespace {
 
@@ -60,6 +82,12 @@ int main(int argc, char** argv) {
   }
   ht::Engine engine(cfg);
   if (opts->validate) return Validate(engine);
+  ht::services::Services::SetServicesFile(opts->services);
+  // Headless runs and scripts keep the analytics file and the remote-values cache
+  // in a folder of their own, never the player's.
+  ht::ScratchDir scratch;
+  ht::services::Services::SetDataDir(cfg.headless ? scratch.Make()
+                                                  : ht::services::Services::DefaultDataDir());
 
   if (!opts->script.empty()) {
     if (!opts->headless) {

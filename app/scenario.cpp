@@ -194,6 +194,7 @@ class Runner {
     if (v == "print") return w.size() >= 2 ? "" : "print EXPR";
     if (v == "screenshot") return args(1, 1);
     if (v == "dump") return args(0, 1);
+    if (v == "services") return args(1, 1);
     return "unknown verb \"" + v + "\"";
   }
 
@@ -297,6 +298,7 @@ class Runner {
       return Text("");
     }
     if (kind == "log") return Num(Log::Count(arg));
+    if (kind == "events") return Text(probes::AnalyticsEvents(arg));
     if (kind == "playing") {
       std::string out;
       return probes::SoundPlaying(engine_, arg, out) ? Text(out) : Bad(out);
@@ -503,6 +505,11 @@ class Runner {
     } else if (v == "screenshot") {
       if (!probes::Screenshot(w[1])) return Fail(l, "could not write screenshot \"" + w[1] + "\"");
       std::fprintf(stderr, "%s:%d: screenshot %s\n", file_.c_str(), l.number, w[1].c_str());
+    } else if (v == "services") {
+      // A services file beside the script; the clients are rebuilt from it at once.
+      std::string dir = file_.substr(0, file_.find_last_of('/') + 1);
+      std::string err = probes::UseServicesFile(dir + w[1]);
+      if (!err.empty()) return Fail(l, err);
     } else if (v == "dump") {
       GameObject* root = nullptr;
       if (w.size() > 1 && !needObject(w[1], root)) return Fail(l, "no object \"" + w[1] + "\"");

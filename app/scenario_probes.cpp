@@ -1,6 +1,10 @@
 #include "app/scenario_probes.h"
 
 #include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/camera.h"
@@ -11,6 +15,8 @@
 #include "engine/render.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui.h"
+#include "monetization/platform/analytics_file.h"
+#include "monetization/platform/services.h"
 
 namespace ht::probes {
 namespace {
@@ -97,6 +103,48 @@ bool SoundPlaying(Engine& e, const std::string& field, std::string& out) {
 }
 bool Screenshot(const std::string& path) {
   return SaveScreenshot(path);
+}
+
+std::string AnalyticsEvents(const std::string& query) {
+  auto& a = services::Services::Get().analyticsFile();
+  std::vector<std::string> lines;
+  if (!a.path().empty()) {
+    // The file itself: what a killed process would leave behind.
+    std::ifstream in(a.path());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  } else {
+    lines = a.lines();
+  }
+  std::vector<std::string> names;
+  for (const auto& l : lines) {
+    auto j = nlohmann::json::parse(l, nullptr, false);
+    names.push_back(j.is_object() && j.contains("event") ? j["event"].get<std::string>()
+                                                         : std::string("<unreadable line>"));
+  }
+  std::string all;
+  for (const auto& n : names) all += (all.empty() ? "" : " ") + n;
+  if (query == "all") return all;
+  if (query.find(',') != std::string::npos) {
+    std::stringstream q(query);
+    size_t at = 0;
+    for (std::string want; std::getline(q, want, ',');) {
+      while (at < names.size() && names[at] != want) ++at;
+      if (at == names.size()) return "false: " + all;
+      ++at;
+    }
+    return "true";
+  }
+  int n = 0;
+  for (const auto& name : names) n += name == query;
+  return std::to_string(n);
+}
+
+std::string UseServicesFile(const std::string& path) {
+  auto parsed = services::LoadServicesFile(path);
+  if (!parsed.ok()) return parsed.errors.front();
+  services::Services::SetServicesFile(path);
+  services::Services::Get().Configure(std::move(parsed.settings));
+  return "";
 }
 
 }  // namespace ht::probes

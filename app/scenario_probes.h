@@ -21,6 +21,12 @@ bool Graphic(GameObject* g, const std::string& kind, std::string& out);
 // Whether the sound controller's audio source field `field` is playing ("true"/"false").
 bool SoundPlaying(Engine& e, const std::string& field, std::string& out);
 bool Screenshot(const std::string& path);
+// The analytics file of this run: "all" gives every event name in order,
+// "A,B,C" whether those events came in that order ("true", or "false: " and all
+// names), a single NAME how many events had it.
+std::string AnalyticsEvents(const std::string& query);
+// Rebuilds the services from a services file; the error when it is refused.
+std::string UseServicesFile(const std::string& path);
 
 }  // namespace probes
 }  // namespace ht

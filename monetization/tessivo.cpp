@@ -1,23 +1,103 @@
 #include "monetization/tessivo.h"
 
+#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/reflect.h"
+#include "engine/scene.h"
+#include "monetization/banners.h"
+#include "monetization/firebase_manager.h"
+#include "monetization/interestitials_manager.h"
+#include "monetization/open_ads.h"
+#include "monetization/platform/services.h"
 
 namespace ht {
 
 HT_REGISTER(Tessivo) {
+  t.field("sdkVersion", &Tessivo::sdkVersion);
+  t.field("SplashSceneName", &Tessivo::SplashSceneName);
+  t.field("MainMenuSceneName", &Tessivo::MainMenuSceneName);
+  t.field("GetValuesFromFirebase", &Tessivo::GetValuesFromFirebase);
+  t.field("EnableLogs", &Tessivo::EnableLogs);
+  t.field("DoubleBannerAds", &Tessivo::DoubleBannerAds);
+  t.field("EnableOpenAds", &Tessivo::EnableOpenAds);
+  t.field("EnableNoInternetCheck", &Tessivo::EnableNoInternetCheck);
   t.field("Placeholder_Banner", &Tessivo::Placeholder_Banner);
+  t.field("Placeholder_BigBanner", &Tessivo::Placeholder_BigBanner);
+  t.field("Placeholder_RVInter", &Tessivo::Placeholder_RVInter);
   t.field("Placeholder_Inter", &Tessivo::Placeholder_Inter);
+  t.field("Placeholder_RV", &Tessivo::Placeholder_RV);
+  t.field("Placeholder_OpenAd", &Tessivo::Placeholder_OpenAd);
+  t.field("EnableBannerOnInit", &Tessivo::EnableBannerOnInit);
   t.field("_collapseableBanner", &Tessivo::_collapseableBanner);
   t.field("_adaptiveBanner", &Tessivo::_adaptiveBanner);
-  t.field("isOpenAdsAdmob", &Tessivo::isOpenAdsAdmob);
+  t.field("isChildDirected", &Tessivo::isChildDirected);
+  t.field("AdmobOpenAdID", &Tessivo::AdmobOpenAdID);
+  t.field("AdmobBannerID", &Tessivo::AdmobBannerID);
+  t.field("AdmobBigBannerID", &Tessivo::AdmobBigBannerID);
+  t.field("AdmobInterID", &Tessivo::AdmobInterID);
+  t.field("AdmobRVideoID", &Tessivo::AdmobRVideoID);
+  t.field("AdmobRVInterID", &Tessivo::AdmobRVInterID);
+  t.field("ApplovinSDKKey", &Tessivo::ApplovinSDKKey);
+  t.field("ApplovinOpenAdID", &Tessivo::ApplovinOpenAdID);
+  t.field("ApplovinBannerUnitID", &Tessivo::ApplovinBannerUnitID);
+  t.field("ApplovinBigBannerUnitID", &Tessivo::ApplovinBigBannerUnitID);
+  t.field("ApplovoinInterestitialUnitID", &Tessivo::ApplovoinInterestitialUnitID);
+  t.field("ApplovoinRewardedVideoUnitID", &Tessivo::ApplovoinRewardedVideoUnitID);
+  t.field("areIntertitialsAdmob", &Tessivo::areIntertitialsAdmob);
+  t.field("areRewardedAdmob", &Tessivo::areRewardedAdmob);
+  t.field("OpenAdBG", &Tessivo::OpenAdBG);
+  t.field("RateUsDialog", &Tessivo::RateUsDialog);
   t.field("NoInternetDialog", &Tessivo::NoInternetDialog);
+  t.field("RVInterObj", &Tessivo::RVInterObj);
+  t.field("EnableQualityControl", &Tessivo::EnableQualityControl);
+  t.field("adTimerInter", &Tessivo::adTimerInter);
+  t.field("enableFirebaseLogs", &Tessivo::enableFirebaseLogs);
+  t.field("UserReviewLevelNo", &Tessivo::UserReviewLevelNo);
+  t.field("isBannerAdmob", &Tessivo::isBannerAdmob);
+  t.field("isBannerAdaptive", &Tessivo::isBannerAdaptive);
+  t.field("isBannerCollapseable", &Tessivo::isBannerCollapseable);
+  t.field("isRVInterAdmob", &Tessivo::isRVInterAdmob);
+  t.field("isOpenAdsAdmob", &Tessivo::isOpenAdsAdmob);
+  t.field("ShowMultipleOpenAds", &Tessivo::ShowMultipleOpenAds);
+  t.field("maxWaitToShowOpenAd", &Tessivo::maxWaitToShowOpenAd);
+  t.field("isTestModeEnabled", &Tessivo::isTestModeEnabled);
+  t.field("EnableForceUpdate", &Tessivo::EnableForceUpdate);
+  t.field("RemoteConfigURL", &Tessivo::RemoteConfigURL);
+  // Run-time state, readable by scenarios.
+  t.field("currentActiveSceneName", &Tessivo::currentActiveSceneName);
+  t.field("AdShowingAtTheMoment", &Tessivo::AdShowingAtTheMoment);
   t.field("AdsSDKInitialized", &Tessivo::AdsSDKInitialized);
+  t.field("bannerBeingShown", &Tessivo::bannerBeingShown);
+  t.field("BigbannerBeingShown", &Tessivo::BigbannerBeingShown);
+  t.field("OpenAdCheck_BannerBeingShown", &Tessivo::OpenAdCheck_BannerBeingShown);
+  t.field("bannerCalledBeforeInit", &Tessivo::bannerCalledBeforeInit);
+  t.op("StartFirebaseInitializations", &Tessivo::StartFirebaseInitializations);
+  t.op("pauseOpenAdsTemporarily", &Tessivo::pauseOpenAdsTemporarily);
+  t.op("enableOpenAdsWhichWereTemporarilyPaused",
+       &Tessivo::enableOpenAdsWhichWereTemporarilyPaused);
+  t.op("enabelRVInterAds", &Tessivo::enabelRVInterAds);
+  t.op("openReviewDialogByGoogle", &Tessivo::openReviewDialogByGoogle);
+  t.op("setUserReviewValue", &Tessivo::setUserReviewValue);
+  t.op("logEvent", &Tessivo::logEvent);
+  t.op("log", &Tessivo::log);
+  t.op("hideBanner", &Tessivo::hideBanner);
+  t.op("hideBigBanner", &Tessivo::hideBigBanner);
+  t.op("startCheckingForAnUpdate", &Tessivo::startCheckingForAnUpdate);
+  t.routine("ReleaseOpenAdsE", &Tessivo::ReleaseOpenAdsE);
 }
 
 namespace {
 Ref<Tessivo> known;
+constexpr const char* kNotInitialized =
+    "!!!!SDK is not Initialized. Make sure you have called init funtion.!!!";
+constexpr float kOpenAdPauseSeconds = 15;
+}  // namespace
+
+Tessivo::Extensions& Tessivo::extensions() {
+  static Extensions e;
+  return e;
 }
 
 Tessivo* Tessivo::Instance() {
@@ -32,42 +112,394 @@ Tessivo* Tessivo::Instance() {
   return found;
 }
 
+void Tessivo::Log(const std::string& msg) {
+  if (Tessivo* t = Instance()) t->log(msg);
+}
+
+double Tessivo::Now() {
+  return services::Services::Get().Now();
+}
+
+void Tessivo::log(const std::string& msg) {
+  if (EnableLogs) {
+    ht::Log::Info("Tessivo: " + msg);
+  } else if (logOnce) {
+    logOnce = false;
+    ht::Log::Info("Tessivo: All Logs are Disabled");
+  }
+}
+
+// ---- lifecycle --------------------------------------------------------------------------
+void Tessivo::Awake() {
+  // The first manager is the run's; a second copy is neither adopted nor removed.
+  if (!known.get()) Instance();
+}
+
 void Tessivo::OnDestroy() {
   if (known.get() == this) known.reset();
 }
 
+void Tessivo::Start() {
+  log("Start Method Called.");
+  currentActiveSceneName = SplashSceneName;
+  sceneHook_ = std::make_shared<bool>(true);
+  std::weak_ptr<bool> alive = sceneHook_;
+  Engine::Get().scenes().sceneLoaded.push_back([this, alive](Scene&, LoadSceneMode) {
+    if (alive.expired()) return;
+    if (Scene* s = Engine::Get().scenes().activeScene()) currentActiveSceneName = s->name();
+  });
+  Application::SetSleepTimeout(SleepTimeout::NeverSleep);
+  // The start values of a run: what the designers set for these does not count.
+  DoubleBannerAds = false;
+  EnableOpenAds = true;
+  EnableNoInternetCheck = false;
+  EnableQualityControl = false;
+  adTimerInter = 0;
+  enableFirebaseLogs = true;
+  UserReviewLevelNo = 3;
+  isBannerAdmob = false;
+  isBannerAdaptive = true;
+  isOpenAdsAdmob = false;
+  ShowMultipleOpenAds = false;
+  maxWaitToShowOpenAd = 10;
+  isTestModeEnabled = true;
+  EnableForceUpdate = false;
+  currentActiveSceneName = SplashSceneName;
+  lastAdShownTime = Now();
+  AdShowingAtTheMoment = AdsSDKInitialized = SDKInitCallSent = false;
+  bannerCalledBeforeInit = bannerHideCallSent = bigBannerHideCallSent = false;
+  bannerBeingShown = BigbannerBeingShown = false;
+  OpenAdCheck_BannerBeingShown = OpenAdCheck_BigBannerBeingShown = isBannerClicked = false;
+  if (!RemoteConfigURL.empty()) services::Services::Get().SetRemoteConfigUrl(RemoteConfigURL);
+  StartConsent();
+}
+
+void Tessivo::OnDisable() {
+  sceneHook_.reset();
+}
+
+void Tessivo::StartConsent() {
+  auto& consent = services::Services::Get().consent();
+  Ref<Tessivo> self(this);
+  consent.RequestInfoUpdate(isChildDirected, [self](const std::string& error) {
+    Tessivo* t = self.get();
+    if (!t) return;
+    if (!error.empty()) {
+      t->log("Error in OnConsentInfoUpdated " + error);
+      t->StartFirebaseInitialization = true;
+      return;
+    }
+    services::Services::Get().consent().LoadAndShowConsentFormIfRequired(
+        [self](const std::string& formError) {
+          Tessivo* t = self.get();
+          if (!t) return;
+          if (!formError.empty()) {
+            ht::Log::Error("Tessivo: consent form error: " + formError);
+            t->StartFirebaseInitialization = true;
+          } else if (services::Services::Get().consent().CanRequestAds()) {
+            t->StartFirebaseInitialization = true;
+          } else {
+            t->log("Consent does not allow ads to be requested; no services start in this run.");
+          }
+        });
+  });
+}
+
+void Tessivo::Update() {
+  if (StartFirebaseInitialization) {
+    StartFirebaseInitialization = false;
+    FirebaseManager::Instance().InitializeFirebase();
+  }
+  if (flg_openGoogleReviewDialog) {
+    flg_openGoogleReviewDialog = false;
+    if (extensions().showStoreReview) extensions().showStoreReview();
+  }
+}
+
+void Tessivo::OnApplicationFocus(bool focused) {
+  if (isBannerClicked) {
+    isBannerClicked = false;
+    enableOpenAdsWhichWereTemporarilyPaused();
+  }
+  if (focused) {
+    log("The App is No Longer in Bckground");
+    if (AdsSDKInitialized && !pauseOpenAds) {
+      log("Show OpenAds on State Changed.");
+      if (OpenAdsBase* o = SelectedOpenAds()) o->checkForOpenAdsOnStateChanged(true);
+    } else if (pauseOpenAds) {
+      log("Cannot Show Open Ads because they are Temporarily Disabled.");
+    }
+  } else {
+    log("The App is in Bckground");
+  }
+}
+
+// ---- init --------------------------------------------------------------------------------
+void Tessivo::initTessivo(int AdmobBannerPosition, int bannerPosition, bool) {
+  ht::Log::Info("SDK VERSION: " + sdkVersion);
+  if (MaxBanners* m = MaxBanners::Instance()) m->CurrentSimpleBannerPosition = bannerPosition;
+  if (AdmobBanners* a = AdmobBanners::Instance()) {
+    a->CurrentSimpleBannerPosition = AdmobBannerPosition;
+    a->CurrentSimpleBannerSize = AdSize::Banner();
+  }
+  if (runOnce) return;
+  if (EnableQualityControl) {
+    // The quality-control component is an Android one; the desktop has none to start.
+    log("QC Started");
+  }
+  if (extensions().preloadReview) extensions().preloadReview();
+  runOnce = true;
+  FirebaseManager::Instance().logEventWithStringValueParameter("SDKInfo", "Version", sdkVersion);
+  if (EnableForceUpdate)
+    startCheckingForAnUpdate();
+  else
+    log("App Update is Disabled.");
+  SDKInitCallSent = true;
+  AdsSDKInitialized = true;
+  if (EnableBannerOnInit || bannerCalledBeforeInit) {
+    AdmobBanners* a = AdmobBanners::Instance();
+    MaxBanners* m = MaxBanners::Instance();
+    ShowBanner(Placeholder_Banner, a ? a->CurrentSimpleBannerSize : AdSize::Banner(),
+               a ? a->CurrentSimpleBannerPosition : 0, m ? m->CurrentSimpleBannerPosition : 1,
+               false, true);
+    bannerCalledBeforeInit = false;
+    if (SDKInitSuccessCallback) SDKInitSuccessCallback();
+    log("Show Banner Called Before Init.");
+  }
+}
+
+void Tessivo::setSDKInitCallback(std::function<void()> _sdkInitCallBack) {
+  SDKInitSuccessCallback = std::move(_sdkInitCallBack);
+}
+
+void Tessivo::setFirebaseRemoteFuntionsForGameLogic(
+    DefaultsHook _customRemoteValuesFuntion, std::function<void()> PullGameLogicRemoteFuntion) {
+  FirebaseManager::Instance().setFirebaseRemoteValuesGameLogicFN(
+      std::move(_customRemoteValuesFuntion), std::move(PullGameLogicRemoteFuntion));
+}
+
+void Tessivo::StartFirebaseInitializations() {
+  StartFirebaseInitialization = true;
+}
+
+bool Tessivo::RequireInit() {
+  if (AdsSDKInitialized) return true;
+  ht::Log::Error(kNotInitialized);
+  Application::Quit();
+  return false;
+}
+
+// ---- banners -----------------------------------------------------------------------------
 void Tessivo::ShowBanner(const std::string& BannerAdPlaceholderName, AdSize AdmobAdsize,
                          int AdmobAdPosition, int bannerPosition, bool collapsableBanner,
                          bool adaptiveBanner) {
   Placeholder_Banner = BannerAdPlaceholderName;
   _collapseableBanner = collapsableBanner;
   _adaptiveBanner = adaptiveBanner;
-  Log::Info("Tessivo: banner '" + BannerAdPlaceholderName + "' " +
-            std::to_string(AdmobAdsize.width) + "x" + std::to_string(AdmobAdsize.height) +
-            " admob position " + std::to_string(AdmobAdPosition) + ", max position " +
-            std::to_string(bannerPosition));
+  if (!isInternetAvailable()) return;
+  if (isBannerAdmob) {
+    if (AdmobBanners* a = AdmobBanners::Instance())
+      a->ShowBanner(AdmobAdsize, AdmobAdPosition, collapsableBanner, adaptiveBanner);
+  } else if (MaxBanners* m = MaxBanners::Instance()) {
+    m->ShowBanner(bannerPosition, adaptiveBanner);
+  }
 }
 
+void Tessivo::hideBanner() {
+  if (isBannerAdmob) {
+    if (AdmobBanners* a = AdmobBanners::Instance()) a->hideBanner();
+  } else if (MaxBanners* m = MaxBanners::Instance()) {
+    m->hideBanner();
+  }
+}
+
+void Tessivo::showBigBanner(const std::string& BannerAdPlaceholderName, int AdmobAdPosition,
+                            int bannerPosition) {
+  Placeholder_BigBanner = BannerAdPlaceholderName;
+  if (!RequireInit()) return;
+  if (isBannerAdmob) {
+    if (AdmobBanners* a = AdmobBanners::Instance()) a->showBigBanner(AdmobAdPosition);
+  } else if (MaxBanners* m = MaxBanners::Instance()) {
+    m->showBigBanner(bannerPosition);
+  }
+}
+
+void Tessivo::hideBigBanner() {
+  if (isBannerAdmob) {
+    if (AdmobBanners* a = AdmobBanners::Instance()) a->hideBigBanner();
+  } else if (MaxBanners* m = MaxBanners::Instance()) {
+    m->hideBigBanner();
+  }
+}
+
+// ---- interstitials -------------------------------------------------------------------------
 bool Tessivo::ShowInterestitial(const std::string& placeHolderName,
                                 std::function<void()> interAdClosed) {
   Placeholder_Inter = placeHolderName;
-  Log::Info("Tessivo: interstitial '" + placeHolderName + "'");
-  if (interAdClosed) interAdClosed();
-  return false;
+  if (!isInternetAvailable()) return false;
+  if (!RequireInit()) return false;
+  InterestitialsManager* m = InterestitialsManager::Instance();
+  return m && m->ShowInterestitial(std::move(interAdClosed));
 }
 
-void Tessivo::initTessivo(int AdmobBannerPosition, int bannerPosition,
-                          bool /*isDefaultBannerAdaptive*/) {
-  Log::Info("Tessivo: init, admob position " + std::to_string(AdmobBannerPosition) +
-            ", max position " + std::to_string(bannerPosition));
-  AdsSDKInitialized = true;
+bool Tessivo::isInterestitialAvailable() {
+  InterestitialsManager* m = InterestitialsManager::Instance();
+  return m && m->isInterestitialReadyToShow();
 }
 
-void Tessivo::log(const std::string& msg) {
-  Log::Info("Tessivo: " + msg);
+bool Tessivo::canShowInterBecauseOfTimeCheck() {
+  double elapsed = Now() - lastAdShownTime;
+  log("LastAdShow Time: " + std::to_string(elapsed) + "/" + std::to_string(adTimerInter));
+  return elapsed > double(adTimerInter);
 }
 
-void Tessivo::hideBanner() {}
-void Tessivo::hideBigBanner() {}
+// ---- rewarded ---------------------------------------------------------------------------------
+void Tessivo::showRewardedVideoAds(const std::string& placeHolderName,
+                                   std::function<void()> rewardedAdCompleted,
+                                   std::function<void()> rewardedFailedCallback) {
+  Placeholder_RV = placeHolderName;
+  if (!SDKInitCallSent) {
+    if (!AdsSDKInitialized) RequireInit();
+    return;
+  }
+  if (!isInternetAvailable()) return;
+  if (extensions().showRewardedVideo) {
+    extensions().showRewardedVideo(std::move(rewardedAdCompleted),
+                                   std::move(rewardedFailedCallback));
+  } else {
+    log("Rewarded videos are not served in this build.");
+    if (rewardedFailedCallback) rewardedFailedCallback();
+  }
+}
+
+bool Tessivo::isRewardedVideoAvailable() {
+  return extensions().rewardedVideoAvailable && extensions().rewardedVideoAvailable();
+}
+
+void Tessivo::showRVInter(const std::string& placeHolderName,
+                          std::function<void()> rewardedAdCompleted,
+                          std::function<void()> rewardedFailedCallback) {
+  Placeholder_RVInter = placeHolderName;
+  if (!SDKInitCallSent) {
+    if (!AdsSDKInitialized) RequireInit();
+    return;
+  }
+  if (!isInternetAvailable()) return;
+  if (isRVInterAdmob && extensions().showRewardedInterstitial)
+    extensions().showRewardedInterstitial(placeHolderName, std::move(rewardedAdCompleted),
+                                          std::move(rewardedFailedCallback));
+  else
+    showRewardedVideoAds(placeHolderName, std::move(rewardedAdCompleted),
+                         std::move(rewardedFailedCallback));
+}
+
+bool Tessivo::isRewardedInterestitialAvailble() {
+  return extensions().rewardedInterstitialAvailable && extensions().rewardedInterstitialAvailable();
+}
+
+void Tessivo::enabelRVInterAds() {
+  if (GameObject* g = RVInterObj.get()) g->SetActive(true);
+}
+
+// ---- analytics and remote values
+// -----------------------------------------------------------------
+void Tessivo::logEvent(const std::string& eventName) {
+  FirebaseManager::Instance().logEvent(eventName);
+}
+void Tessivo::logEventWithStringValueParameter(const std::string& eventName,
+                                               const std::string& parameterName,
+                                               const std::string& parameterValue) {
+  FirebaseManager::Instance().logEventWithStringValueParameter(eventName, parameterName,
+                                                               parameterValue);
+}
+void Tessivo::logEventWithIntValueParameter(const std::string& eventName,
+                                            const std::string& parameterName, int parameterValue) {
+  FirebaseManager::Instance().logEventWithIntValueParameter(eventName, parameterName,
+                                                            parameterValue);
+}
+void Tessivo::logLevelProgression(LevelStatus levelStatus, LevelType levelType, int LevelNumber,
+                                  LevelFailReason levelFailReason) {
+  FirebaseManager::Instance().logLevelProgression(levelStatus, levelType, LevelNumber,
+                                                  levelFailReason);
+}
+
+void Tessivo::LogException(const std::exception* e, const std::string* msg) {
+  if (msg) log("Exception Helper Message: " + *msg);
+  if (e) log(std::string("Exception: ") + e->what());
+}
+
+int64_t Tessivo::getRemoteLong(const std::string& key, int64_t DefaultValue) {
+  return FirebaseManager::Instance().getRemoteLong(key, DefaultValue);
+}
+bool Tessivo::getRemoteValuebool(const std::string& key, bool DefaultValue) {
+  return FirebaseManager::Instance().getRemoteValuebool(key, DefaultValue);
+}
+double Tessivo::getValueDouble(const std::string& key, double DefaultValue) {
+  return FirebaseManager::Instance().getValueDouble(key, DefaultValue);
+}
+std::string Tessivo::getValueString(const std::string& key, const std::string& DefaultValue) {
+  return FirebaseManager::Instance().getValueString(key, DefaultValue);
+}
+int Tessivo::getSessionNumber() {
+  return FirebaseManager::Instance().SDKsessionNumber;
+}
+
+// ---- review
+// ---------------------------------------------------------------------------------------
+bool Tessivo::ShowRateUsDialog(int currentGameLevel) {
+  return extensions().showRateUsDialog && extensions().showRateUsDialog(currentGameLevel);
+}
+
+void Tessivo::openReviewDialogByGoogle() {
+  flg_openGoogleReviewDialog = true;
+}
+
+void Tessivo::setUserReviewValue(int value) {
+  PlayerPrefs::SetInt("userhasreviewed", value);
+}
+
+void Tessivo::startCheckingForAnUpdate() {
+  if (extensions().startUpdateCheck) extensions().startUpdateCheck();
+}
+
+// ---- network check and the open-ad pause
+// ------------------------------------------------------------
+bool Tessivo::isInternetAvailable() {
+  log("Checking Network Aavailability.");
+  if (services::Services::Get().reachability().IsReachable()) {
+    log("Network Aavailable.");
+    return true;
+  }
+  FirebaseManager::Instance().logEvent("NoInternetConnection");
+  log("There is No Network Connection.");
+  if (EnableNoInternetCheck) {
+    if (GameObject* d = NoInternetDialog.get()) d->SetActive(true);
+    return false;
+  }
+  log("No Internet Dialog is Disabled.");
+  return true;
+}
+
+void Tessivo::pauseOpenAdsTemporarily() {
+  pauseOpenAds = true;
+  log("Temporary OpenAds Paused Enabled");
+}
+
+void Tessivo::enableOpenAdsWhichWereTemporarilyPaused() {
+  log("Call sent to Enable Temporary OpenAds Paused");
+  if (releaseRoutine) {
+    StopCoroutine(releaseRoutine);
+    releaseRoutine = {};
+  }
+  releaseRoutine = StartCoroutine(ReleaseOpenAdsE(), "ReleaseOpenAdsE");
+}
+
+// Game time: a frozen game (time scale 0) keeps open ads paused.
+Routine Tessivo::ReleaseOpenAdsE() {
+  co_await WaitForSeconds(kOpenAdPauseSeconds);
+  pauseOpenAds = false;
+  releaseRoutine = {};
+  log("Temporary OpenAds Paused Disabled");
+}
 
 }  // namespace ht

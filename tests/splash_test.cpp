@@ -19,6 +19,8 @@
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "foundation/sound_controller.h"
+#include "monetization/platform/services.h"
+#include "monetization/platform/simulation.h"
 #include "tests/gate_kit.h"
 #include "tests/testkit.h"
 
@@ -46,6 +48,10 @@ class StartUpTest : public ::testing::Test {
     c.offline = true;
     c.prefsPath = path_;
     Engine e(c);
+    // Ad consent refused: no start-up ad leaves the scene before the game's own timer.
+    services::ServicesSettings refused;
+    refused.Edit<services::ConsentSection>().adsAllowed = false;
+    services::Services::Get().Configure(std::move(refused));
     if (before) before();
     ASSERT_FALSE(e.scenes().buildList().empty());
     ASSERT_EQ(e.scenes().buildList().front(), "SplashScreen");

@@ -1,15 +1,16 @@
 """The start-up scene "SplashScreen", first in the build: the game's one sound
-controller (it outlives every later scene), the manager that writes the launch
-defaults (its own hand-over, 5 s to build position 1, never comes: the main
-menu is at that position and the screen manager leaves for it after 3 s), the
-screen manager with the network check's two panels, the title with its smiling
-tooth, the fade cover, and the consent dialog for parents on a canvas above
+controller and the services manager "Tessivo" (both outlive every later scene),
+the manager that writes the launch defaults (its own hand-over, 5 s to build
+position 1, never comes: the main menu is at that position and the screen
+manager leaves for it after 3 s), the screen manager with the network check's
+two panels, the title with its smiling tooth, the fade cover, and the consent dialog for parents on a canvas above
 the rest, so the fade cover never lies over its buttons; its yes and no wait
 behind the parental gate, which this scene carries for the whole run.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
 from .parental_gate import grown_ups
 from .sound_controller import sound_controller
+from .tessivo import tessivo
 
 NAME = "SplashScreen"
 PLUM = [0.23, 0.16, 0.29, 1]
@@ -116,5 +117,5 @@ def build():
     screen = obj(SCREEN_MANAGER, components=[{
         "type": SCREEN_MANAGER, "networkConnectionTestPanel": f"{NETWORK}/TestPanel",
         "networkConnectionTryAgainPanel": f"{NETWORK}/TryAgainPanel"}])
-    return {NAME: [camera(), sound_controller(), manager, screen, canvas, consent_canvas(),
-                   grown_ups()]}
+    return {NAME: [camera(), sound_controller(), tessivo(), manager, screen, canvas,
+                   consent_canvas(), grown_ups()]}

@@ -1,0 +1,191 @@
+#include "monetization/platform/ad_display.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+
+namespace ht::services {
+namespace {
+
+// Above every canvas a scene may bring.
+constexpr int kAdSortingOrder = 32000;
+const Color kBannerColor{0.16f, 0.55f, 0.30f, 1};
+const Color kBigBannerColor{0.12f, 0.42f, 0.62f, 1};
+const Color kBlack{0, 0, 0, 1};
+const Color kFullScreenColor{0.08f, 0.08f, 0.12f, 0.96f};
+const Color kMarkColor{1, 0.82f, 0.15f, 1};
+const Color kWhite{1, 1, 1, 1};
+
+GameObject* Rect(GameObject* parent, const std::string& name, Vec2 size, Vec2 at) {
+  GameObject* g = parent->CreateChild(name);
+  g->transform.SetSize(size);
+  g->transform.SetAnchoredPosition(at);
+  return g;
+}
+
+Image* Fill(GameObject* g, Color c, bool raycast) {
+  Image* img = g->AddComponent<Image>();
+  img->color = c;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+Text* Label(GameObject* parent, const std::string& name, Vec2 size, Vec2 at,
+            const std::string& text, int fontSize, Color c) {
+  GameObject* g = Rect(parent, name, size, at);
+  Text* t = g->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->color = c;
+  t->raycastTarget = false;
+  return t;
+}
+
+// -1, 0, 1 across and up for a position code.
+void Corner(PositionCodes codes, int position, int& hx, int& vy) {
+  static constexpr int kAdmob[7][2] = {{0, 1}, {0, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}, {0, 0}};
+  static constexpr int kMax[9][2] = {{-1, 1}, {0, 1},   {1, 1},  {0, 0}, {-1, 0},
+                                     {1, 0},  {-1, -1}, {0, -1}, {1, -1}};
+  hx = 0, vy = 0;
+  if (codes == PositionCodes::AdMob && position >= 0 && position < 7) {
+    hx = kAdmob[position][0], vy = kAdmob[position][1];
+  } else if (codes == PositionCodes::Max && position >= 0 && position < 9) {
+    hx = kMax[position][0], vy = kMax[position][1];
+  }
+}
+
+}  // namespace
+
+int ScreenWidthDp() {
+  return int(std::lround(kReferenceWidth / kReferencePerDp));
+}
+int ScreenHeightDp() {
+  return int(std::lround(kReferenceHeight / kReferencePerDp));
+}
+int AdaptiveBannerHeightDp() {
+  // Anchored adaptive banners take about 15 % of the screen's height, 50 to 90 dp.
+  return std::clamp(int(std::lround(ScreenHeightDp() * 0.15)), 50, 90);
+}
+
+BannerPlace PlaceBanner(PositionCodes codes, int position, float w, float h) {
+  int hx = 0, vy = 0;
+  Corner(codes, position, hx, vy);
+  return {hx * (kReferenceWidth - w) / 2.0f, vy * (kReferenceHeight - h) / 2.0f};
+}
+
+AdDisplay::AdDisplay() = default;
+
+AdDisplay::~AdDisplay() {
+  if (Engine::TryGet())
+    if (GameObject* r = root_.get()) Engine::Get().Destroy(r);
+}
+
+GameObject* AdDisplay::Root() {
+  if (GameObject* r = root_.get()) return r;
+  Engine& e = Engine::Get();
+  GameObject* r = e.scenes().persistentScene().CreateRoot("ServicesAds");
+  r->transform.SetSize({float(kReferenceWidth), float(kReferenceHeight)});
+  r->AddComponent<Canvas>()->sortingOrder = kAdSortingOrder;
+  root_ = r;
+  return r;
+}
+
+void AdDisplay::ShowBanner(AdId id, const std::string& network, AdUnitFormat format,
+                           const BannerLayout& layout, PositionCodes codes) {
+  Remove(id);
+  bool big = format == AdUnitFormat::MedRect;
+  float w = layout.widthDp * kReferencePerDp, h = layout.heightDp * kReferencePerDp;
+  BannerPlace at = PlaceBanner(codes, layout.position, w, h);
+  GameObject* strip =
+      Rect(Root(), "TestAd " + network + " " + AdUnitFormatKey(format) + " " + std::to_string(id),
+           {w, h}, {at.x, at.y});
+  Fill(strip, layout.blackBackground ? kBlack : (big ? kBigBannerColor : kBannerColor), true);
+  std::string size = std::to_string(layout.widthDp) + "x" + std::to_string(layout.heightDp);
+  std::string what = std::string("TEST AD  ") + network + "  " + (big ? "big banner " : "banner ") +
+                     size + (layout.adaptive ? " adaptive" : "") +
+                     (layout.collapsible.empty() ? "" : " collapsible " + layout.collapsible);
+  int font = int(std::clamp(h * 0.32f, 18.0f, 44.0f));
+  Label(strip, "Label", {w - 16, h - 8}, {0, 0}, what, font, kWhite);
+  banners_.push_back({id, Ref<GameObject>(strip)});
+}
+
+void AdDisplay::Remove(AdId id) {
+  for (size_t i = 0; i < banners_.size(); ++i)
+    if (banners_[i].id == id) {
+      if (GameObject* g = banners_[i].object.get()) Engine::Get().Destroy(g);
+      banners_.erase(banners_.begin() + long(i));
+      return;
+    }
+  if (full_.id == id && id != 0) {
+    full_.closed = nullptr;
+    CloseFullScreen();
+  }
+}
+
+void AdDisplay::ShowFullScreen(AdId id, const std::string& network, AdUnitFormat format,
+                               const std::string& placement, double closeAfter,
+                               std::function<void()> closed) {
+  if (full_.id) CloseFullScreen();
+  Engine& e = Engine::Get();
+  GameObject* panel = Rect(Root(), "TestAd " + network + " " + AdUnitFormatKey(format),
+                           {float(kReferenceWidth), float(kReferenceHeight)}, {0, 0});
+  Fill(panel, kFullScreenColor, true);
+  GameObject* band = Rect(panel, "Mark", {float(kReferenceWidth), 150}, {0, 330});
+  Fill(band, kMarkColor, false);
+  Label(band, "Text", {1800, 140}, {0, 0}, "TEST AD", 110, kBlack);
+  static constexpr const char* kNames[] = {"Banner",       "Big banner", "App-open ad",
+                                           "Interstitial", "Rewarded",   "Rewarded interstitial"};
+  Label(panel, "Network", {1600, 90}, {0, 120}, network, 80, kWhite);
+  Label(panel, "Format", {1600, 80}, {0, 10}, kNames[int(format)], 64, kWhite);
+  Label(panel, "Placement", {1600, 70}, {0, -90},
+        "placement: " + (placement.empty() ? std::string("none") : placement), 48, kWhite);
+  GameObject* close = Rect(panel, "CloseButton", {150, 150},
+                           {kReferenceWidth / 2.0f - 110, kReferenceHeight / 2.0f - 110});
+  Fill(close, kWhite, true);
+  Label(close, "X", {150, 150}, {0, 0}, "X", 96, kBlack);
+  close->AddComponent<Button>()->onClick.AddListener([this] { closeRequested_ = true; });
+  close->SetActive(false);
+  full_.id = id;
+  full_.object = panel;
+  full_.closeButton = close;
+  full_.shownAt = -1;  // stamped at the next tick
+  full_.closeAfter = closeAfter;
+  full_.closed = std::move(closed);
+  full_.savedTimeScale = e.timeScale();
+  e.SetTimeScale(0);
+  focusToSend_ = -1;
+}
+
+void AdDisplay::CloseFullScreen() {
+  if (!full_.id) return;
+  Engine& e = Engine::Get();
+  if (GameObject* g = full_.object.get()) e.Destroy(g);
+  // Something else (a pause popup) may own the time scale by now.
+  if (e.timeScale() == 0) e.SetTimeScale(full_.savedTimeScale);
+  auto closed = std::move(full_.closed);
+  full_ = {};
+  closeRequested_ = false;
+  focusToSend_ = 1;
+  if (closed) closed();
+}
+
+void AdDisplay::Tick(double unscaledNow) {
+  if (focusToSend_ != 0 && Engine::TryGet()) {
+    bool gained = focusToSend_ > 0;
+    focusToSend_ = 0;
+    Engine::Get().SendFocus(gained);
+  }
+  if (!full_.id) return;
+  if (full_.shownAt < 0) full_.shownAt = unscaledNow;
+  bool due = unscaledNow - full_.shownAt >= full_.closeAfter - 1e-6;
+  if (due)
+    if (GameObject* c = full_.closeButton.get(); c && !c->activeSelf()) c->SetActive(true);
+  if (closeRequested_ || (due && Engine::Get().config().headless)) CloseFullScreen();
+}
+
+}  // namespace ht::services

@@ -1,0 +1,83 @@
+// Test ads as the player sees them: banners are strips of their real size at
+// their position code, full-screen ads a clearly marked overlay above every
+// canvas that names the network, format and placement and offers a close
+// button after a set time (headless, the ad closes itself then).
+//
+// While a full-screen ad is up the game is held the way a phone holds it: the
+// overlay takes every touch, the global time scale is 0 (restored on close
+// unless something else changed it meanwhile), and the application hears that
+// it lost focus and, after the close, that it has it again.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/handle.h"
+#include "monetization/platform/clients.h"
+
+namespace ht {
+class GameObject;
+}
+
+namespace ht::services {
+
+// Reference pixels per density-independent pixel: a 1080-pixel-high landscape
+// phone screen of 411 dp.
+constexpr float kReferencePerDp = 2.625f;
+int ScreenWidthDp();
+int ScreenHeightDp();
+// The anchored adaptive banner height for a full-width banner in this orientation.
+int AdaptiveBannerHeightDp();
+
+// Centre of a banner of `w` x `h` reference pixels at a position code, in the
+// canvas space (origin at the centre of the 1920 x 1080 reference screen).
+struct BannerPlace {
+  float x = 0, y = 0;
+};
+BannerPlace PlaceBanner(PositionCodes codes, int position, float w, float h);
+
+class AdDisplay {
+ public:
+  AdDisplay();
+  ~AdDisplay();
+
+  void ShowBanner(AdId id, const std::string& network, AdUnitFormat format,
+                  const BannerLayout& layout, PositionCodes codes);
+  void Remove(AdId id);
+  // `closed` runs (from Tick) when the player closes the ad or, headless, when
+  // `closeAfter` seconds of unscaled time have passed.
+  void ShowFullScreen(AdId id, const std::string& network, AdUnitFormat format,
+                      const std::string& placement, double closeAfter,
+                      std::function<void()> closed);
+  bool fullScreenShowing() const { return full_.id != 0; }
+  AdId fullScreenId() const { return full_.id; }
+  // Closes the full-screen ad now (its close button).
+  void CloseFullScreen();
+  // Once a frame, outside any behaviour's Update (focus is sent from here).
+  void Tick(double unscaledNow);
+  // Banners on screen, for checks.
+  int bannersShown() const { return int(banners_.size()); }
+
+ private:
+  GameObject* Root();
+  struct Shown {
+    AdId id = 0;
+    Ref<GameObject> object;
+  };
+  struct Full {
+    AdId id = 0;
+    Ref<GameObject> object;
+    Ref<GameObject> closeButton;
+    double shownAt = -1;
+    double closeAfter = 0;
+    float savedTimeScale = 1;
+    std::function<void()> closed;
+  };
+  Ref<GameObject> root_;
+  std::vector<Shown> banners_;
+  Full full_;
+  bool closeRequested_ = false;
+  int focusToSend_ = 0;  // -1 lost, +1 gained
+};
+
+}  // namespace ht::services

@@ -1,0 +1,57 @@
+"""The services manager's object for the start-up scene: "Tessivo" with its
+settings, one child per ad-format component, and a canvas with the app-open
+backdrop and the dialogs the manager opens. It survives every later load.
+"""
+from .common import BUILD, image, obj, W, H
+
+PATH = "Tessivo"
+CANVAS = f"{PATH}/TessivoCanvas"
+# Below the test ads' own canvas, above every scene's.
+SORTING_ORDER = 31000
+BACKDROP = [0.23, 0.16, 0.29, 1]
+
+# The maker's ad units. The MAX SDK key is a secret setting of the build; the
+# layer only ever logs it masked.
+SETTINGS = {
+    "SplashSceneName": "SplashScreen",
+    "GetValuesFromFirebase": True,
+    "EnableLogs": True,
+    "EnableBannerOnInit": False,
+    "isChildDirected": True,
+    "isBannerCollapseable": False,
+    "isRVInterAdmob": False,
+    "areIntertitialsAdmob": False,
+    "areRewardedAdmob": False,
+    "AdmobOpenAdID": "ca-app-pub-7421983165097733/4210098521",
+    "AdmobBannerID": "ca-app-pub-7421983165097733/1860347211",
+    "AdmobBigBannerID": "ca-app-pub-7421983165097733/6921102094",
+    "AdmobInterID": "ca-app-pub-7421983165097733/9547265438",
+    "AdmobRVideoID": "ca-app-pub-7421983165097733/3188540277",
+    "AdmobRVInterID": "ca-app-pub-7421983165097733/5627731049",
+    "ApplovinSDKKey": "ht-max-sdk-key-7f3c9a21e4b84d06a5c2f19d8e7b3a60",
+    "ApplovinOpenAdID": "8c2f4a91b7d3e605",
+    "ApplovinBannerUnitID": "3d7e1b9c4a2f8056",
+    "ApplovinBigBannerUnitID": "f19a6c3e8b2d4075",
+    "ApplovoinInterestitialUnitID": "a4c8e2f6b1d93057",
+    "ApplovoinRewardedVideoUnitID": "5e9b3d7a1c4f8026",
+    "RemoteConfigURL": "",
+}
+
+
+def tessivo():
+    main_menu = BUILD[1] if len(BUILD) > 1 else "LevelSelectionScreen"
+    manager = {"type": "Tessivo", **SETTINGS, "MainMenuSceneName": main_menu,
+               "OpenAdBG": f"{CANVAS}/OpenAdBG", "RateUsDialog": f"{CANVAS}/RateUsDialog",
+               "NoInternetDialog": f"{CANVAS}/NoInternetDialog",
+               "RVInterObj": f"{PATH}/RVInterObj"}
+    canvas = obj("TessivoCanvas", [0, 0, 0], [W, H],
+                 [{"type": "Canvas", "sortingOrder": SORTING_ORDER}], children=[
+        obj("OpenAdBG", [0, 0, 0], [W * 2, H * 2], [image(None, raycast=True, color=BACKDROP)],
+            active=False),
+        obj("RateUsDialog", [0, 0, 0], [W, H], active=False),
+        obj("NoInternetDialog", [0, 0, 0], [W, H], active=False),
+    ])
+    parts = [obj(name, components=[{"type": name}]) for name in (
+        "InterestitialsManager", "AdmobOpenAds", "MaxOpenAds", "AdmobBanners", "MaxBanners")]
+    return obj(PATH, components=[manager], children=parts + [
+        obj("RVInterObj", active=False), canvas])
