@@ -83,11 +83,12 @@ int main(int argc, char** argv) {
   ht::Engine engine(cfg);
   if (opts->validate) return Validate(engine);
   ht::services::Services::SetServicesFile(opts->services);
-  // Headless runs and scripts keep the analytics file and the remote-values cache
-  // in a folder of their own, never the player's.
+  // The analytics file and the remote-values cache live beside the player's store;
+  // a run with an in-memory store (scripts) keeps them in a folder of its own.
   ht::ScratchDir scratch;
-  ht::services::Services::SetDataDir(cfg.headless ? scratch.Make()
-                                                  : ht::services::Services::DefaultDataDir());
+  ht::services::Services::SetDataDir(
+      cfg.prefsPath.empty() ? scratch.Make()
+                            : std::filesystem::path(cfg.prefsPath).parent_path().string());
 
   if (!opts->script.empty()) {
     if (!opts->headless) {
