@@ -166,8 +166,10 @@ void Tessivo::Start() {
   EnableForceUpdate = false;
   currentActiveSceneName = SplashSceneName;
   lastAdShownTime = Now();
-  AdShowingAtTheMoment = AdsSDKInitialized = SDKInitCallSent = false;
-  bannerCalledBeforeInit = bannerHideCallSent = bigBannerHideCallSent = false;
+  AdShowingAtTheMoment = false;
+  // A screen that woke in the same frame may have run initTessivo already.
+  if (!runOnce) AdsSDKInitialized = SDKInitCallSent = bannerCalledBeforeInit = false;
+  bannerHideCallSent = bigBannerHideCallSent = false;
   bannerBeingShown = BigbannerBeingShown = false;
   OpenAdCheck_BannerBeingShown = OpenAdCheck_BigBannerBeingShown = isBannerClicked = false;
   if (!RemoteConfigURL.empty()) services::Services::Get().SetRemoteConfigUrl(RemoteConfigURL);
