@@ -281,58 +281,6 @@ void EventTrigger::OnPointerEvent(PointerEventType type, const PointerEventData&
   if (!e.empty()) e.Invoke();
 }
 
-// ---- Joystick ------------------------------------------------------------------------
-void Joystick::OnPointerEvent(PointerEventType type, const PointerEventData& data) {
-  switch (type) {
-    case PointerEventType::PointerDown:
-    case PointerEventType::BeginDrag:
-    case PointerEventType::Drag:
-      break;
-    case PointerEventType::PointerUp:
-      Apply({0, 0});
-      return;
-    default:
-      return;
-  }
-  Canvas* cv = Canvas::Of(gameObject());
-  Vec3 world = cv ? cv->ScreenToWorld(data.position)
-                  : Vec3{data.position.x - Input::kReferenceWidth / 2,
-                         data.position.y - Input::kReferenceHeight / 2, 0};
-  Transform& t = transform();
-  Vec3 local = t.InverseTransformPoint(world);
-  // Offsets are measured from the rectangle's centre, wherever its pivot is.
-  Vec2 size = t.size(), pivot = t.pivot();
-  Vec2 centre{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y};
-  float rx = size.x / 2 * handleRange, ry = size.y / 2 * handleRange;
-  if (!(rx > 0) || !(ry > 0)) return Apply({0, 0});
-  Vec2 dir{(local.x - centre.x) / rx, (local.y - centre.y) / ry};
-  float len = dir.Length();
-  if (len > 1) dir = dir * (1 / len);
-  if (len < deadZone) dir = {0, 0};
-  Apply(dir);
-}
-
-void Joystick::OnDisable() {
-  if (direction_.x != 0 || direction_.y != 0) Apply({0, 0});
-}
-
-void Joystick::Apply(Vec2 dir) {
-  direction_ = dir;
-  if (InputSystem::current()) {
-    Input::SetAxis(horizontalAxis, dir.x);
-    Input::SetAxis(verticalAxis, dir.y);
-  }
-  if (GameObject* h = handle.get()) {
-    Transform& t = transform();
-    Vec2 size = t.size(), pivot = t.pivot();
-    Vec2 centre{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y};
-    Vec3 world = t.TransformPoint({centre.x + dir.x * size.x / 2 * handleRange,
-                                   centre.y + dir.y * size.y / 2 * handleRange, 0});
-    Vec3 keepZ = h->transform.position();
-    h->transform.SetPosition({world.x, world.y, keepZ.z});
-  }
-}
-
 // ---- registration ---------------------------------------------------------------------
 HT_REGISTER(Canvas) {
   t.field("sortingOrder", &Canvas::sortingOrder);
@@ -381,14 +329,6 @@ HT_REGISTER(EventTrigger) {
   t.field("endDrag", &EventTrigger::endDrag);
   t.field("pointerEnter", &EventTrigger::pointerEnter);
   t.field("pointerExit", &EventTrigger::pointerExit);
-}
-
-HT_REGISTER(Joystick) {
-  t.field("handle", &Joystick::handle);
-  t.field("handleRange", &Joystick::handleRange);
-  t.field("deadZone", &Joystick::deadZone);
-  t.field("horizontalAxis", &Joystick::horizontalAxis);
-  t.field("verticalAxis", &Joystick::verticalAxis);
 }
 
 }  // namespace ht

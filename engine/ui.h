@@ -1,6 +1,6 @@
-// UI components: canvases, images, texts, buttons, pointer-event triggers and
-// the on-screen joystick. UI objects carry a rectangle (Transform::rect); canvas
-// units are world units (one reference-screen pixel at the default camera size).
+// UI components: canvases, images, texts, buttons and pointer-event triggers
+// (the on-screen joystick is in engine/joystick.h). UI objects carry a rectangle (Transform::rect);
+// canvas units are world units (one reference-screen pixel at the default camera size).
 //
 // Canvas render modes (how the pointer and the view map onto canvas space):
 //   ScreenSpaceOverlay  the reference screen's centre is the world origin, one
@@ -197,27 +197,6 @@ class EventTrigger : public Component, public PointerHandler {
 
   Event& ForType(PointerEventType type);
   void OnPointerEvent(PointerEventType type, const PointerEventData& data) override;
-};
-
-// On-screen joystick: while pressed or dragged it sets the input axes from the
-// pointer's offset from its centre, in units of half its rectangle times
-// `handleRange` (length at most 1; below `deadZone` it reads 0), and moves
-// `handle` to match. Release (or disabling it) sets the axes back to 0.
-class Joystick : public Component, public PointerHandler {
- public:
-  Ref<GameObject> handle;
-  float handleRange = 1;
-  float deadZone = 0;
-  std::string horizontalAxis = "Horizontal";
-  std::string verticalAxis = "Vertical";
-
-  Vec2 direction() const { return direction_; }
-  void OnPointerEvent(PointerEventType type, const PointerEventData& data) override;
-  void OnDisable() override;
-
- private:
-  void Apply(Vec2 dir);
-  Vec2 direction_;
 };
 
 }  // namespace ht

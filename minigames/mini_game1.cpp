@@ -1,6 +1,5 @@
 #include "minigames/mini_game1.h"
 
-#include <cstdio>
 #include <string>
 #include <variant>
 
@@ -147,11 +146,7 @@ void MiniGame1Manager::StartGame() {
 
 Routine MiniGame1Manager::CountDownE() {
   while (timeLeft > 0 && !gameOverFlag) {
-    minute = timeLeft / 60;
-    second = timeLeft % 60;
-    char shown[16];
-    std::snprintf(shown, sizeof shown, "%d:%02d", minute, second);
-    if (timeLeftTxt) timeLeftTxt->SetText(shown);
+    ShowTimeLeft(timeLeft, minute, second, timeLeftTxt.get());
     timeLeft -= 1;
     co_await WaitForSeconds(1);
     if (timeLeft == 0 && !gameOverFlag) Complete();

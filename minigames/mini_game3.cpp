@@ -1,6 +1,5 @@
 #include "minigames/mini_game3.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/engine.h"
@@ -117,11 +116,7 @@ bool MiniGame3Manager::SpawnDataUsable() const {
 
 Routine MiniGame3Manager::CountDownE() {
   while (timeLeft > 0) {
-    minute = timeLeft / 60;
-    second = timeLeft % 60;
-    char shown[16];
-    std::snprintf(shown, sizeof shown, "%d:%02d", minute, second);
-    if (timeLeftTxt) timeLeftTxt->SetText(shown);
+    ShowTimeLeft(timeLeft, minute, second, timeLeftTxt.get());
     timeLeft -= 1;
     co_await WaitForSeconds(1);
     if (timeLeft == 0) {

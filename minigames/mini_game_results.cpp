@@ -1,9 +1,11 @@
 #include "minigames/mini_game_results.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "engine/ui.h"
 #include "foundation/flurry_analytics_check.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
@@ -29,6 +31,14 @@ void UnlockSelectedCharacter(int selectedCharacter) {
                                             MyConstants::MASON, MyConstants::JASON};
   if (selectedCharacter >= 1 && selectedCharacter <= 4)
     MyUtils::SetInt(kUnlock[selectedCharacter - 1], 1);
+}
+
+void ShowTimeLeft(int timeLeft, int& minute, int& second, Text* text) {
+  minute = timeLeft / 60;
+  second = timeLeft % 60;
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%d:%02d", minute, second);
+  if (text) text->SetText(shown);
 }
 
 void BackToLevelHub(bool goOn) {

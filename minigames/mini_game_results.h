@@ -6,6 +6,7 @@
 namespace ht {
 
 class GameObject;
+class Text;
 
 // Swaps any banner for a standard one at the top, starts the screen named after
 // `manager`'s scene, and returns the stored selected character.
@@ -13,6 +14,10 @@ int OpenMiniGame(const GameObject* manager);
 
 // 1 Emma, 2 Marrie, 3 Mason, 4 Jason; any other number frees nobody.
 void UnlockSelectedCharacter(int selectedCharacter);
+// Splits `timeLeft` into the `minute` and `second` shown and writes them to
+// `text` (when set) the way every mini-game's clock reads: 2:00, 0:59.
+void ShowTimeLeft(int timeLeft, int& minute, int& second, Text* text);
+
 // The hub skips its loading stop; with `goOn` it opens the next level by itself.
 void BackToLevelHub(bool goOn);
 

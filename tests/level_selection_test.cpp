@@ -1,5 +1,5 @@
 // The level hub on a small scene of five levels (treatment 1, check-up,
-// treatment 2, mini-game 1, treatment 3): lock state, starting each kind of
+// treatment 2, a mini-game that no build holds, treatment 3): lock state, starting each kind of
 // level, the go-on flag after a finished level, and the small popups.
 #include <algorithm>
 
@@ -37,7 +37,7 @@ std::string Scene() {
   {"name": "Loading", "active": false},
   {"name": "Levels", "children": [)" +
          Level(1, "GameplayMain", 1, true) + "," + Level(2, "GameplayCommon", 0, false) + "," +
-         Level(3, "GameplayMain", 2, false) + "," + Level(4, "GameplayMini", 2, false) + "," +
+         Level(3, "GameplayMain", 2, false) + "," + Level(4, "GameplayMini", 9, false) + "," +
          Level(5, "GameplayMain", 3, false) + R"(]},
   {"name": "Manager", "components": [{"type": "LevelSelectionManager", "loading": "Loading",
     "levelButtons": ["Levels/L1", "Levels/L2", "Levels/L3", "Levels/L4", "Levels/L5"]}]}]})";
@@ -84,7 +84,7 @@ TEST_F(LevelSelectionTest, LevelsOpenUpToTheUnlockedCountAndAMissingSceneStaysLo
     std::optional<int> unlocked;
     const char* state;
   };
-  // Level 4 is a mini-game whose scene is not in the build.
+  // Level 4 is a mini-game whose scene no build holds (every real one exists).
   // With 4 open, the missing level opens the one after it in its place.
   for (const Case& c : {Case{std::nullopt, "ollll"}, Case{1, "ollll"}, Case{3, "oooll"},
                         Case{4, "ooolo"}, Case{5, "ooolo"}, Case{0, "ollll"}}) {
@@ -130,11 +130,11 @@ TEST_F(LevelSelectionTest, ALevelStoresWhatItNeedsAndLoadsItsSceneAfterTheLoadin
 TEST_F(LevelSelectionTest, AMiniGameLevelNamesItsSceneAndIsSkippedWhenTheBuildLacksIt) {
   LevelSelectionManager* m = Open(5);
   LevelButtonComponent* mini = Get<LevelButtonComponent>("Levels/L4");
-  EXPECT_EQ(mini->SceneName(), "MiniGame-2");
+  EXPECT_EQ(mini->SceneName(), "MiniGame-9");
   m->LoadLevel(mini);
   EXPECT_EQ(LevelSelectionManager::currentLevelSelected, 3);
   Seconds(2.6);
-  EXPECT_TRUE(log_.Contains("level 4 needs scene 'MiniGame-2'"));
+  EXPECT_TRUE(log_.Contains("level 4 needs scene 'MiniGame-9'"));
   EXPECT_EQ(ActiveScene(), "Test");
   EXPECT_FALSE(Find("Loading")->activeSelf());
   EXPECT_FALSE(m->isLoadingShown);

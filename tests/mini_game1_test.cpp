@@ -345,12 +345,31 @@ TEST_F(MiniGame1Test, TheSelectionScreenShutsTheGamesLeftOutAndLoadsTheChosenOne
     EXPECT_EQ(Get<Button>(tile)->interactable, built);
     EXPECT_EQ(Find(tile + "/Locked")->activeSelf(), !built);
   }
-  EXPECT_TRUE(Get<Button>("Canvas/Games/Game1")->interactable);
-  EXPECT_EQ(log_.Count("needs scene 'MiniGame-2', which is not in the build"), 1);
-  Get<Button>("Canvas/Games/Game1")->onClick.Invoke();
+  EXPECT_FALSE(log_.Contains("which is not in the build")) << log_.Joined();
+  Get<Button>("Canvas/Games/Game2")->onClick.Invoke();
   EXPECT_EQ(log_.Count("somethig"), 1);
   Frames(1);
-  EXPECT_EQ(engine_.scenes().activeScene()->name(), "MiniGame-1");
+  EXPECT_EQ(engine_.scenes().activeScene()->name(), "MiniGame-2");
+}
+
+TEST_F(MiniGame1Test, ASelectionTileWhoseGameNoBuildHoldsIsShutAndShowsItsLock) {
+  Load(R"({"objects": [
+    {"name": "Manager", "components": [{"type": "MiniGameSelectionManager"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Maze", "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+        {"target": "Manager", "type": "MiniGameSelectionManager", "op": "MiniGameSelected",
+         "arg": "MiniGame-2"}]}]},
+      {"name": "Gone", "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+        {"target": "Manager", "type": "MiniGameSelectionManager", "op": "MiniGameSelected",
+         "arg": "MiniGame-9"}]}],
+       "children": [{"name": "Locked", "active": false}]}]}]})");
+  Frames(1);
+  EXPECT_TRUE(Get<Button>("Canvas/Maze")->interactable);
+  EXPECT_FALSE(Get<Button>("Canvas/Gone")->interactable);
+  EXPECT_TRUE(Find("Canvas/Gone/Locked")->activeSelf());
+  EXPECT_EQ(log_.Count("mini-game button 'Canvas/Gone' needs scene 'MiniGame-9', which is not in "
+                       "the build"),
+            1);
 }
 
 }  // namespace

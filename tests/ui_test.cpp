@@ -305,30 +305,6 @@ TEST_F(RaycastTest, CameraCanvasFollowsItsCamera) {
   EXPECT_EQ(At({960 + 800, 540 - 400}), "-");
 }
 
-class JoystickTest : public EngineTest {};
-
-TEST_F(JoystickTest, AxesFollowTheDragAndReturnToZeroOnRelease) {
-  Load(R"({"objects": [{"name": "UI", "components": [{"type": "Canvas"}], "children": [
-    {"name": "Stick", "position": [-700, -300, 0], "rect": {"size": [200, 200]},
-     "components": [{"type": "Image"}, {"type": "Joystick", "handle": "UI/Stick/Knob"}],
-     "children": [{"name": "Knob", "rect": {"size": [60, 60]},
-                   "components": [{"type": "Image", "raycastTarget": false}]}]}]}]})");
-  auto at = [&](float x, float y, bool down) {
-    Input::SetPointer({960 - 700 + x, 540 - 300 + y}, down);
-    Frames(1);
-  };
-  at(0, 0, true);
-  at(50, 0, true);
-  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
-  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f);
-  at(0, 400, true);  // past the rim: length 1
-  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f);
-  EXPECT_TRUE(NearlyEqual(Find("UI/Stick/Knob")->transform.localPosition, {0, 100, 0}));
-  at(0, 400, false);
-  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f);
-  EXPECT_TRUE(NearlyEqual(Find("UI/Stick/Knob")->transform.localPosition, {0, 0, 0}));
-}
-
 class CrossFadeTest : public EngineTest {
  protected:
   Graphic* Cover() {
