@@ -1,0 +1,407 @@
+// The services layer against its simulated clients: the services file and its
+// errors, the interstitial interval, the open-ad session and pause gates, a
+// banner hidden while it loads, remote values of the wrong type, and the real
+// remote-configuration client against a local HTTP server.
+#include "monetization/platform/services.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/prefs.h"
+#include "engine/time.h"
+#include "monetization/banners.h"
+#include "monetization/firebase_manager.h"
+#include "monetization/interestitials_manager.h"
+#include "monetization/open_ads.h"
+#include "monetization/platform/ad_display.h"
+#include "monetization/platform/analytics_file.h"
+#include "monetization/platform/remote_config.h"
+#include "monetization/platform/simulation.h"
+#include "monetization/tessivo.h"
+#include "tests/testkit.h"
+
+namespace ht::test {
+namespace {
+
+using services::ServicesSettings;
+
+// ---- the services file --------------------------------------------------------------------
+struct BadFile {
+  const char* name;
+  const char* text;
+  const char* error;  // a part of the one error expected
+};
+
+class ServicesFileErrors : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(ServicesFileErrors, NameTheFileAndTheKey) {
+  auto p = services::ParseServices(GetParam().text, "my.json");
+  ASSERT_FALSE(p.ok());
+  ASSERT_EQ(p.errors.size(), 1u) << p.errors.front();
+  EXPECT_NE(p.errors.front().find(GetParam().error), std::string::npos) << p.errors.front();
+  EXPECT_EQ(p.errors.front().rfind("my.json: ", 0), 0u) << p.errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServicesFileErrors,
+    ::testing::Values(
+        BadFile{"malformed", R"({"consent": {"required": tru})", "parse error"},
+        BadFile{"notAnObject", R"([1, 2])", "expected an object of sections, found an array"},
+        BadFile{"unknownSection", R"({"consnet": {}})", "consnet: unknown key"},
+        BadFile{"unknownKey", R"({"consent": {"adsAlowed": true}})",
+                "consent.adsAlowed: unknown key"},
+        BadFile{"wrongType", R"({"adNetworks": {"MAX": {"formats": {"banner": {"fill": "yes"}}}}})",
+                "adNetworks.MAX.formats.banner.fill: expected a bool, found a string"},
+        BadFile{"outOfRange", R"({"consent": {"delay": -1}})", "consent.delay: expected a number"},
+        BadFile{"unknownFormat", R"({"adNetworks": {"AdMob": {"formats": {"popup": {}}}}})",
+                "adNetworks.AdMob.formats.popup: unknown name"},
+        BadFile{"unknownNetwork", R"({"adNetworks": {"Unity": {}}})",
+                "adNetworks.Unity: unknown key"},
+        BadFile{"badChoice", R"({"remoteConfig": {"fetch": "maybe"}})",
+                "remoteConfig.fetch: expected one of \"ok\", \"fail\""},
+        BadFile{"nestedRemoteValue", R"({"remoteConfig": {"values": {"SDK_adTimerInter": [1]}}})",
+                "remoteConfig.values.SDK_adTimerInter: expected a bool, number or string"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServicesFile, ReadsEverySectionAndKeepsDefaultsForWhatIsAbsent) {
+  auto p = services::ParseServices(R"({
+    "consent": {"adsAllowed": false},
+    "reachability": {"reachable": false},
+    "remoteConfig": {"fetch": "fail", "values": {"SDK_adTimerInter": 30}},
+    "adNetworks": {"MAX": {"formats": {"interstitial": {"fill": false, "loadDelay": 2.5,
+                                                        "closeAfter": 1}}}}})",
+                                   "ok.json");
+  ASSERT_TRUE(p.ok()) << p.errors.front();
+  const auto& s = p.settings;
+  EXPECT_FALSE(s.Get<services::ConsentSection>().adsAllowed);
+  EXPECT_TRUE(s.Get<services::ConsentSection>().required);
+  EXPECT_EQ(s.Get<services::ReachabilitySection>().reachable, false);
+  EXPECT_EQ(s.Get<services::RemoteConfigSection>().fetch, "fail");
+  ASSERT_EQ(s.Get<services::RemoteConfigSection>().values.size(), 1u);
+  const auto& inter =
+      s.Get<services::AdNetworksSection>().max.format(services::AdUnitFormat::Interstitial);
+  EXPECT_FALSE(inter.fill);
+  EXPECT_DOUBLE_EQ(inter.loadDelay, 2.5);
+  EXPECT_EQ(inter.closeAfter, 1.0);
+  EXPECT_TRUE(
+      s.Get<services::AdNetworksSection>().admob.format(services::AdUnitFormat::Banner).fill);
+}
+
+TEST(ServicesFile, AMissingFileIsNamed) {
+  auto p = services::LoadServicesFile("/nonexistent/services.json");
+  ASSERT_FALSE(p.ok());
+  EXPECT_EQ(p.errors.front(), "/nonexistent/services.json: cannot read the services file");
+}
+
+// ---- the manager on its object ----------------------------------------------------------------
+const char* kServicesScene = R"({"objects": [
+  {"name": "Tessivo", "components": [{"type": "Tessivo", "SplashSceneName": "Test",
+     "MainMenuSceneName": "SoundController", "ApplovinSDKKey": "abcdefghijklmnopqrstuvwxyz0123456789",
+     "ApplovinBannerUnitID": "banner-unit", "ApplovoinInterestitialUnitID": "inter-unit",
+     "OpenAdBG": "Tessivo/OpenAdBG"}],
+   "children": [
+     {"name": "InterestitialsManager", "components": [{"type": "InterestitialsManager"}]},
+     {"name": "AdmobOpenAds", "components": [{"type": "AdmobOpenAds"}]},
+     {"name": "MaxOpenAds", "components": [{"type": "MaxOpenAds"}]},
+     {"name": "AdmobBanners", "components": [{"type": "AdmobBanners"}]},
+     {"name": "MaxBanners", "components": [{"type": "MaxBanners"}]},
+     {"name": "OpenAdBG", "active": false}]}]})";
+
+class ServicesTest : public EngineTest {
+ protected:
+  // The services from `text` (a services file), then the manager's scene.
+  void Start(const char* text = "{}") {
+    auto p = services::ParseServices(text, "test.json");
+    ASSERT_TRUE(p.ok()) << p.errors.front();
+    services::Services::Get().Configure(std::move(p.settings));
+    Load(kServicesScene);
+    Frames(1);
+    ASSERT_NE(T(), nullptr);
+  }
+  Tessivo* T() { return Tessivo::Instance(); }
+  services::Services& S() { return services::Services::Get(); }
+  std::vector<std::string> Events() {
+    std::vector<std::string> names;
+    for (const auto& l : S().analyticsFile().lines())
+      names.push_back(nlohmann::json::parse(l)["event"].get<std::string>());
+    return names;
+  }
+};
+
+TEST_F(ServicesTest, TheInterstitialIntervalIsStrictlyLongerThanTheTimer) {
+  Start(R"({"consent": {"adsAllowed": false}})");
+  Tessivo* t = T();
+  t->adTimerInter = 60;
+  t->lastAdShownTime = Tessivo::Now() - 60;
+  EXPECT_FALSE(t->canShowInterBecauseOfTimeCheck());
+  Frames(1);
+  EXPECT_TRUE(t->canShowInterBecauseOfTimeCheck());
+  t->lastAdShownTime = Tessivo::Now() - 59.9;
+  EXPECT_FALSE(t->canShowInterBecauseOfTimeCheck());
+  // With no interval, any time at all is enough.
+  t->adTimerInter = 0;
+  t->lastAdShownTime = Tessivo::Now();
+  EXPECT_FALSE(t->canShowInterBecauseOfTimeCheck());
+  Frames(1);
+  EXPECT_TRUE(t->canShowInterBecauseOfTimeCheck());
+}
+
+TEST_F(ServicesTest, SessionsBeforeTheRemoteFirstSessionGetNoOpenAds) {
+  Start(R"({"consent": {"adsAllowed": false}})");
+  FirebaseManager& f = FirebaseManager::Instance();
+  f.SDKSessionNumberToShowOpenAdFrom = 3;
+  for (int session = 1; session <= 4; ++session) {
+    f.updateSessionNumber();
+    EXPECT_EQ(f.SDKsessionNumber, session);
+    EXPECT_EQ(PlayerPrefs::GetInt("SDKsessionNumber"), session);
+    EXPECT_EQ(f.shouldShowOpenAdsBasedOnSessionNo(), session >= 3) << session;
+  }
+}
+
+TEST_F(ServicesTest, TheOpenAdPauseEndsFifteenGameSecondsAfterTheLastReleaseNeverWhileFrozen) {
+  Start(R"({"consent": {"adsAllowed": false}})");
+  Tessivo* t = T();
+  t->pauseOpenAdsTemporarily();
+  t->enableOpenAdsWhichWereTemporarilyPaused();
+  Seconds(10);
+  t->enableOpenAdsWhichWereTemporarilyPaused();
+  Seconds(14.9);
+  EXPECT_TRUE(t->isOpenAdsPaused());
+  // A frozen game (pause popup, consent dialog) never lets it end.
+  engine_.SetTimeScale(0);
+  Seconds(60);
+  EXPECT_TRUE(t->isOpenAdsPaused());
+  engine_.SetTimeScale(1);
+  Seconds(0.2);
+  EXPECT_FALSE(t->isOpenAdsPaused());
+  EXPECT_TRUE(log_.Contains("Tessivo: Temporary OpenAds Paused Disabled"));
+}
+
+TEST_F(ServicesTest, ABannerHiddenWhileLoadingNeverShowsAndOneLeftAloneDoes) {
+  Start(R"({"remoteConfig": {"values": {"SDKisBannerAdmob": false}},
+            "adNetworks": {"MAX": {"initDelay": 0, "formats": {"banner": {"loadDelay": 1}}}}})");
+  Seconds(3);
+  Tessivo* t = T();
+  t->initTessivo(0, 1, false);
+  ASSERT_TRUE(S().max().initialized());
+  t->ShowBanner("banner", AdSize::Banner(), 0, 1, false, false);
+  Seconds(0.5);
+  t->hideBanner();
+  Seconds(2);
+  EXPECT_FALSE(t->bannerBeingShown);
+  EXPECT_EQ(S().display().bannersShown(), 0);
+  t->ShowBanner("banner", AdSize::Banner(), 0, 1, false, false);
+  Seconds(1.1);
+  EXPECT_TRUE(t->bannerBeingShown);
+  ASSERT_EQ(S().display().bannersShown(), 1);
+  // A fixed MAX banner: 320 x 50 dp with a black background, top centre.
+  GameObject* strip = Find("ServicesAds")->GetChild(0);
+  EXPECT_NEAR(strip->transform.size().x, 320 * services::kReferencePerDp, 0.5);
+  EXPECT_NEAR(strip->transform.size().y, 50 * services::kReferencePerDp, 0.5);
+  EXPECT_NEAR(strip->transform.localPosition.y, (1080 - 50 * services::kReferencePerDp) / 2, 0.5);
+}
+
+TEST_F(ServicesTest, AMaxBannerAskedForBeforeInitIsShownByIt) {
+  Start(R"({"adNetworks": {"MAX": {"initDelay": 0, "formats": {"banner": {"loadDelay": 0.1}}}}})");
+  Seconds(3);
+  Tessivo* t = T();
+  t->ShowBanner("banner", AdSize::Banner(), 0, 1, true, false);
+  Seconds(1);
+  EXPECT_TRUE(t->bannerCalledBeforeInit);
+  EXPECT_EQ(S().display().bannersShown(), 0);
+  t->initTessivo(0, 1, false);
+  EXPECT_FALSE(t->bannerCalledBeforeInit);
+  Seconds(0.5);
+  EXPECT_TRUE(t->bannerBeingShown);
+  // Shown again as the init sequence asks: adaptive (full width).
+  EXPECT_NEAR(Find("ServicesAds")->GetChild(0)->transform.size().x, 1920, 1);
+}
+
+TEST_F(ServicesTest, ARemoteValueOfTheWrongTypeKeepsItsDefaultWithAWarning) {
+  Start(R"({"remoteConfig": {"values": {"SDK_adTimerInter": "soon", "SDKMultipleOpenAds": 7,
+                                       "SDKmaxWaitToShowOpenAd": "4", "UserReviewLevelNo": 2}}})");
+  Seconds(3);
+  Tessivo* t = T();
+  EXPECT_EQ(t->adTimerInter, 0);
+  EXPECT_FALSE(t->ShowMultipleOpenAds);
+  EXPECT_FLOAT_EQ(t->maxWaitToShowOpenAd, 4);
+  EXPECT_EQ(t->UserReviewLevelNo, 2);
+  EXPECT_TRUE(log_.Contains(
+      "remote value of \"SDK_adTimerInter\" (\"soon\") is not a whole number; keeping 0"));
+  EXPECT_TRUE(
+      log_.Contains("remote value of \"SDKMultipleOpenAds\" (7) is not a bool; keeping false"));
+}
+
+TEST_F(ServicesTest, TheDefaultsAreRegisteredInTheirOrderFromTheStartValues) {
+  Start(R"({"consent": {"adsAllowed": false}})");
+  auto table = FirebaseManager::DefaultsTable(*T());
+  ASSERT_EQ(table.size(), 23u);
+  EXPECT_EQ(table.front().first, "SDKEnableLogs");
+  EXPECT_EQ(table[6].first, "SDK_adTimerInter");
+  EXPECT_EQ(table[6].second, 0);
+  EXPECT_EQ(table[10].second, 7);
+  EXPECT_EQ(table.back().first, "LogBannerAdData");
+}
+
+TEST_F(ServicesTest, TestModeSwapsInTheSampleUnitIdsAndTheIntervalCountsBackOneTimer) {
+  Start(R"({"remoteConfig": {"values": {"SDKTestMode": true, "SDK_adTimerInter": 60}}})");
+  double started = T()->lastAdShownTime;
+  Seconds(3);
+  EXPECT_EQ(T()->AdmobInterID, "ca-app-pub-3940256099942544/1033173712");
+  EXPECT_EQ(T()->AdmobRVInterID, "ca-app-pub-3940256099942544/5354046379");
+  EXPECT_NEAR(T()->lastAdShownTime, started - 60, 1e-6);
+  // The SDK key is a secret: never in the log in full.
+  EXPECT_FALSE(log_.Contains("abcdefghijklmnopqrstuvwxyz0123456789"));
+  EXPECT_TRUE(log_.Contains("MAX: SDK key abcd...89 (36 chars)"));
+}
+
+TEST_F(ServicesTest, AnInterstitialShowsClosesAndReportsInTheOrderOfItsEvents) {
+  Start(R"({"remoteConfig": {"values": {"SDK_adTimerInter": 20, "SDKEnableOpenAds": false}},
+            "fullScreenAds": {"closeAfter": 2}})");
+  Seconds(4);
+  Tessivo* t = T();
+  t->initTessivo(0, 1, false);
+  bool closed = false;
+  ASSERT_TRUE(t->ShowInterestitial("interestitial", [&] { closed = true; }));
+  EXPECT_TRUE(t->isOpenAdsPaused());
+  Frames(2);
+  EXPECT_TRUE(t->AdShowingAtTheMoment);
+  EXPECT_EQ(engine_.timeScale(), 0);
+  EXPECT_TRUE(S().display().fullScreenShowing());
+  Seconds(2.1);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(t->AdShowingAtTheMoment);
+  EXPECT_EQ(engine_.timeScale(), 1);
+  // Within the interval of the close: refused, and a callback given now waits.
+  bool later = false;
+  EXPECT_FALSE(t->ShowInterestitial("interestitial", [&] { later = true; }));
+  EXPECT_TRUE(log_.Contains("Tessivo: Cannot Show Ads because of time."));
+  auto e = Events();
+  auto at = [&](const char* name) { return std::find(e.begin(), e.end(), name) - e.begin(); };
+  EXPECT_LT(at("SDKInfo"), at("ad_impression"));
+  EXPECT_LT(at("ad_impression"), at("AdPaid"));
+  EXPECT_LT(at("AdPaid"), at("D0_Inter_Imp"));
+  Seconds(20);
+  EXPECT_TRUE(t->ShowInterestitial("interestitial", nullptr));
+  Seconds(2.5);
+  EXPECT_TRUE(later);
+}
+
+// ---- the real remote-configuration client -----------------------------------------------------
+class RemoteServer : public ServicesTest {
+ protected:
+  void SetUp() override {
+    std::string cmd = std::string("python3 ") + HT_SOURCE_DIR "/tests/services/remote_server.py";
+    pipe_ = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe_, nullptr);
+    ASSERT_EQ(std::fscanf(pipe_, "%d %d", &port_, &pid_), 2);
+    cache_ = ::testing::TempDir() + "/remote_cache_" + std::to_string(::getpid()) + ".json";
+    std::filesystem::remove(cache_);
+  }
+  void TearDown() override {
+    if (pid_ > 0) ::kill(pid_, SIGTERM);
+    if (pipe_) ::pclose(pipe_);
+    std::filesystem::remove(cache_);
+  }
+  std::string Url(const char* path) { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  // Fetches and activates; the frames it took, or -1 when it never finished.
+  int FetchAndActivate(services::RemoteConfigStore& rc, bool& ok) {
+    bool done = false;
+    rc.Fetch(0, [&](bool fetched) {
+      ok = fetched;
+      rc.Activate([&](bool) { done = true; });
+    });
+    for (int frames = 0; frames < 60 * 10; ++frames) {
+      if (done) return frames;
+      Frames(1);
+      if (!done) ::usleep(2000);
+    }
+    return -1;
+  }
+  FILE* pipe_ = nullptr;
+  int port_ = 0, pid_ = 0;
+  std::string cache_;
+};
+
+TEST_F(RemoteServer, AGoodBodyIsFetchedActivatedKeptAndReadFirstAtTheNextStart) {
+  services::HttpRemoteConfig rc(S(), cache_, Url("/good"), 5);
+  rc.SetDefaults({{"SDK_adTimerInter", 0}}, nullptr);
+  bool ok = false;
+  ASSERT_GE(FetchAndActivate(rc, ok), 0);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(rc.GetValue("SDK_adTimerInter").AsLong(), 45);
+  EXPECT_EQ(rc.GetValue("SDKMultipleOpenAds").AsBool(), true);
+  // The next start reads the kept values before it fetches anything.
+  services::HttpRemoteConfig next(S(), cache_, Url("/500"), 5);
+  EXPECT_EQ(next.GetValue("SDKmaxWaitToShowOpenAd").AsLong(), 5);
+}
+
+TEST_F(RemoteServer, ASlowAFailingAndAGarbledAnswerKeepTheDefaultsAndNeverHoldAFrame) {
+  struct Case {
+    const char* path;
+    const char* warning;
+  };
+  for (Case c : {Case{"/slow", "timed out"}, Case{"/500", "HTTP status 500"},
+                 Case{"/garbage", "the body is not JSON"}}) {
+    SCOPED_TRACE(c.path);
+    services::HttpRemoteConfig rc(S(), "", Url(c.path), 0.5);
+    rc.SetDefaults({{"SDK_adTimerInter", 0}}, nullptr);
+    bool ok = true;
+    int frames = FetchAndActivate(rc, ok);
+    ASSERT_GE(frames, 0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(rc.GetValue("SDK_adTimerInter").AsLong(), 0);
+    EXPECT_TRUE(log_.Contains(c.warning)) << log_.Joined();
+  }
+}
+
+TEST(RemoteConfigBody, ParsesEntriesAndRefusesWhatItCannotRead) {
+  auto good = services::ParseRemoteConfigBody(R"({"entries": {"a": "1", "b": true, "c": 2.5}})");
+  ASSERT_TRUE(good.ok());
+  EXPECT_EQ(good.entries.size(), 3u);
+  EXPECT_TRUE(services::ParseRemoteConfigBody(R"({"state": "NO_TEMPLATE"})").ok());
+  EXPECT_FALSE(services::ParseRemoteConfigBody("").ok());
+  EXPECT_FALSE(services::ParseRemoteConfigBody("[]").ok());
+  EXPECT_FALSE(services::ParseRemoteConfigBody(R"({"entries": {"a": {"b": 1}}})").ok());
+  EXPECT_FALSE(services::ParseRemoteConfigBody(R"({"entries": 3})").ok());
+}
+
+TEST(RemoteValue, ReadsEachTypeOrNothing) {
+  services::RemoteValue s{"30"}, b{"true"}, n{7}, f{2.5}, bad{"x"};
+  EXPECT_EQ(s.AsLong(), 30);
+  EXPECT_EQ(b.AsBool(), true);
+  EXPECT_EQ(n.AsBool(), std::nullopt);
+  EXPECT_EQ(f.AsLong(), std::nullopt);
+  EXPECT_EQ(f.AsDouble(), 2.5);
+  EXPECT_EQ(bad.AsLong(), std::nullopt);
+  EXPECT_EQ(bad.AsString(), "x");
+}
+
+TEST_F(ServicesTest, EachEventIsOneFlushedLineOfTheAnalyticsFile) {
+  std::string path = ::testing::TempDir() + "/analytics_" + std::to_string(::getpid()) + ".jsonl";
+  std::filesystem::remove(path);
+  {
+    services::AnalyticsFile a(S(), {}, path);
+    a.LogEvent("SDKInfo", {{"Version", std::string("Tessivos_2_7")}});
+    // Read while the writer is still open: nothing waits for a close.
+    std::ifstream in(path);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    auto j = nlohmann::json::parse(line);
+    EXPECT_EQ(j["event"], "SDKInfo");
+    EXPECT_EQ(j["params"]["Version"], "Tessivos_2_7");
+    a.LogEvent("AdPaid", {{"Revenue", 0.004}, {"LevelNo", int64_t(-1)}});
+  }
+  std::ifstream in(path);
+  int lines = 0;
+  for (std::string l; std::getline(in, l);) ++lines;
+  EXPECT_EQ(lines, 2);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace ht::test
