@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/reflect.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "engine/tween.h"
 #include "foundation/flurry_analytics_check.h"
 #include "foundation/my_constants.h"
@@ -214,12 +215,19 @@ void Bucket::Start() {
 }
 
 void Bucket::Update() {
-  if (Input::GetKeyDown(Key::RightArrow)) MoveRight();
-  if (Input::GetKeyDown(Key::LeftArrow)) MoveLeft();
-  if (Input::GetMouseButtonDown(0)) previousMousePosX = Input::mousePosition().x;
+  // Frozen under the pause or exit popup, the bucket waits.
+  const bool frozen = Time::timeScale() == 0;
+  if (!frozen && Input::GetKeyDown(Key::RightArrow)) MoveRight();
+  if (!frozen && Input::GetKeyDown(Key::LeftArrow)) MoveLeft();
+  if (Input::GetMouseButtonDown(0)) {
+    previousMousePosX = Input::mousePosition().x;
+    // A tap on the pause button or a card's button is no swipe, however it wobbles.
+    swipeForGame_ = PressIsForTheGame();
+  }
   if (Input::GetMouseButtonUp(0)) {
     currentMouserPosX = Input::mousePosition().x;
-    SwipeDetect();
+    if (swipeForGame_ && !frozen) SwipeDetect();
+    swipeForGame_ = false;
   }
 }
 

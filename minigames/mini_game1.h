@@ -83,6 +83,7 @@ class Bucket : public Behaviour {
 
  private:
   Routine LaneMove(float dx);
+  bool swipeForGame_ = false;
 };
 
 class ItemSpawner : public Behaviour {

@@ -48,6 +48,7 @@ HT_REGISTER(MiniGame4Manager) {
   t.field("youWonPopUp", &M::youWonPopUp);
   t.field("isGameOver", &M::isGameOver);
   t.field("isAnimate", &M::isAnimate);
+  t.field("tapHint", &M::tapHint);
   t.op("GameStart", &M::GameStart);
   t.op("SwitchGlass", &M::SwitchGlass);
   t.op("RightChoice", &M::RightChoice);
@@ -163,7 +164,7 @@ Routine MiniGame4Manager::IntroE() {
 }
 
 void MiniGame4Manager::Update() {
-  if (Input::GetMouseButtonDown(0) && !isGameOver && !isAnimate) {
+  if (Input::GetMouseButtonDown(0) && !isGameOver && !isAnimate && PressIsForTheGame()) {
     isAnimate = true;
     GameStart();
   }
@@ -174,6 +175,11 @@ void MiniGame4Manager::Update() {
   }
   if (Input::GetKeyDown(Key::Z)) GameStart();
   if (Input::GetKeyDown(Key::X)) StartCoroutine(ResetE(), "ResetE");
+  // The cue to tap shows exactly while a tap would start a turn.
+  if (GameObject* hint = tapHint.get()) {
+    const bool waiting = !isGameOver && !isAnimate && size_t(playsCount) < lives.size();
+    if (hint->activeSelf() != waiting) hint->SetActive(waiting);
+  }
 }
 
 void MiniGame4Manager::GameStart() {

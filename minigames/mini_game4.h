@@ -40,6 +40,8 @@ class MiniGame4Manager : public Behaviour {
   Ref<GameObject> gameOverPopUp, youWonPopUp;
   bool isGameOver = false;
   bool isAnimate = true;
+  // A wordless cue (a tapping hand) shown while a tap would start the next turn.
+  Ref<GameObject> tapHint;
 
   void GameStart();
   void SwitchGlass();

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/event_system.h"
+#include "engine/input.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 #include "foundation/flurry_analytics_check.h"
 #include "foundation/my_constants.h"
@@ -39,6 +42,16 @@ void ShowTimeLeft(int timeLeft, int& minute, int& second, Text* text) {
   char shown[16];
   std::snprintf(shown, sizeof shown, "%d:%02d", minute, second);
   if (text) text->SetText(shown);
+}
+
+bool PressIsForTheGame() {
+  if (Time::timeScale() == 0) return false;
+  EventSystem* events = EventSystem::current();
+  if (!events) return true;
+  // Judged by where the press began, so a tap that has already ended counts too.
+  for (GameObject* g = events->Raycast(Input::pointer().pressPosition); g; g = g->parent())
+    if (Button* b = g->GetComponent<Button>(); b && b->enabled()) return false;
+  return true;
 }
 
 void BackToLevelHub(bool goOn) {

@@ -18,6 +18,11 @@ void UnlockSelectedCharacter(int selectedCharacter);
 // `text` (when set) the way every mini-game's clock reads: 2:00, 0:59.
 void ShowTimeLeft(int timeLeft, int& minute, int& second, Text* text);
 
+// Whether the press that began this frame is a move in the game: not one on a
+// button (the pause button, a card's buttons) and not one made while the game
+// stands frozen under a popup.
+bool PressIsForTheGame();
+
 // The hub skips its loading stop; with `goOn` it opens the next level by itself.
 void BackToLevelHub(bool goOn);
 

@@ -141,6 +141,31 @@ TEST_F(MiniGame1Test, TheBucketMovesOneLaneAtATimeByKeyOrSwipeAndStopsAtTheOuter
   }
 }
 
+TEST_F(MiniGame1Test, ATapThatWobblesOnAButtonAndAnythingWhileFrozenMovesNoBucket) {
+  Open();
+  Load(R"({"objects": [{"name": "UI", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Pause", "position": [-800, 400, 0], "rect": {"size": [160, 160]},
+     "components": [{"type": "Image", "raycastTarget": true}, {"type": "Button"}]}]}]})",
+       "UI", LoadSceneMode::Additive);
+  auto swipe = [&](Vec2 from, float dx) {
+    Input::SetPointer(from, true);
+    Frames(1);
+    Input::SetPointer({from.x + dx, from.y}, false);
+    Seconds(0.3);
+  };
+  swipe({960 - 800, 540 + 400}, 6);  // on the pause button
+  EXPECT_FLOAT_EQ(BucketX(), 0);
+  engine_.SetTimeScale(0);
+  swipe({960, 300}, 40);
+  Input::PressKey(Key::RightArrow);
+  Frames(2);
+  engine_.SetTimeScale(1);
+  Seconds(0.3);
+  EXPECT_FLOAT_EQ(BucketX(), 0);
+  swipe({960, 300}, 6);  // the same wobble on the playfield is a swipe
+  EXPECT_FLOAT_EQ(BucketX(), kLane);
+}
+
 TEST_F(MiniGame1Test, ItemsStartAfterTheIntroEveryPointEightSecondsInTheThreeLanes) {
   Random::Seed(7);
   MiniGame1Manager* m = Open(kOther);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -116,6 +117,44 @@ TEST_F(MiniGame4Test, ATurnHidesTheBallShufflesFifteenTimesAndTheBallStaysUnderI
     EXPECT_NEAR(Find("Row")->transform.localPosition.y, 0, 0.01f);
     EXPECT_FALSE(Get<TweenPosition>("Row")->enabled());
   }
+}
+
+TEST_F(MiniGame4Test, ATapStartsATurnUnlessAButtonTakesItOrTheGameIsFrozenAndTheCueShowsMeanwhile) {
+  MiniGame4Manager* m = Open();
+  Load(R"({"objects": [{"name": "UI", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Pause", "position": [-800, 400, 0], "rect": {"size": [160, 160]},
+     "components": [{"type": "Image", "raycastTarget": true}, {"type": "Button"}]},
+    {"name": "Cue", "active": false}]}]})",
+       "UI", LoadSceneMode::Additive);
+  m->tapHint = Ref<GameObject>(Find("UI/Cue"));
+  auto tap = [&](Vec2 at) {
+    Input::SetPointer(at, true);
+    Frames(1);
+    Input::SetPointer(at, false);
+    Frames(1);
+  };
+  const Vec2 pauseButton{960 - 800, 540 + 400}, table{960, 300};
+  tap(table);  // the intro: nothing, and no cue yet
+  EXPECT_FALSE(Find("UI/Cue")->activeSelf());
+  Seconds(kIntro);
+  EXPECT_TRUE(Find("UI/Cue")->activeSelf());
+  tap(pauseButton);
+  EXPECT_FALSE(m->isAnimate);
+  engine_.SetTimeScale(0);
+  tap(table);
+  EXPECT_FALSE(m->isAnimate);
+  engine_.SetTimeScale(1);
+  EXPECT_EQ(log_.Count("Random Ball position"), 0);
+  tap(table);
+  EXPECT_TRUE(m->isAnimate);
+  EXPECT_EQ(log_.Count("Random Ball position"), 1);
+  EXPECT_FALSE(Find("UI/Cue")->activeSelf());
+  // After the choice and the reset the cue is back for the next turn.
+  Seconds(kTurn);
+  m->glass[0]->GetComponent<Glass>()->ObjectPointerDown();
+  Seconds(kReset + 1);
+  EXPECT_FALSE(m->isAnimate);
+  EXPECT_TRUE(Find("UI/Cue")->activeSelf());
 }
 
 TEST_F(MiniGame4Test, OnlyOneTapAfterTheShuffleCountsAndTheRowGoesBackUpAfterIt) {

@@ -8,8 +8,8 @@ apart (0 and either side), the items fall under physics onto the bucket or, past
 it, onto a floor just under the screen's bottom edge.
 """
 from .common import camera, fade_cover, image, obj, svg_size, W, H
-from .mini_game3 import badge, result_popup
-from .popups import PLUM, exit_canvas
+from .mini_game3 import SCORE_X, badge, result_popup
+from .popups import PLUM, exit_canvas, pause_layer
 
 MANAGER = "MiniGame1Manager"
 ART = "Art/MiniGame1"
@@ -60,15 +60,19 @@ def playfield():
 def build():
     canvas = obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas"}], children=[
         obj("Background", [0, 0, 0], [W, H], [image(f"{ART}/background")]),
-        obj("Title", [0, 400, 0], [1000, 100],
-            [{"type": "Text", "text": "Catch the good things!", "fontSize": 72,
-              "alignment": "MiddleCenter", "color": PLUM}]),
-        obj("Hint", [0, 320, 0], [1000, 70],
-            [{"type": "Text", "text": "Swipe to move the bucket", "fontSize": 48,
-              "alignment": "MiddleCenter", "color": PLUM}]),
-        badge("ScoreBadge", "score_badge", -W / 2 + 60 + 150, "0", ART, WHITE),
+        badge("ScoreBadge", "score_badge", SCORE_X, "0", ART, WHITE),
         badge("TimeBadge", "timer_badge", W / 2 - 60 - 150, "1:00", ART, WHITE),
         playfield(),
+        # Over the playfield, so that falling items pass behind the words; high
+        # enough to stay clear of the cards' and exit card's top edges (300).
+        obj("Title", [0, 450, 0], [1000, 100],
+            [{"type": "Text", "text": "Catch the good things!", "fontSize": 72,
+              "alignment": "MiddleCenter", "color": PLUM}]),
+        obj("Hint", [0, 370, 0], [1000, 60],
+            [{"type": "Text", "text": "Swipe to move the bucket", "fontSize": 44,
+              "alignment": "MiddleCenter", "color": PLUM}]),
+        # Under the cards, so that a decided game offers no pause.
+        pause_layer("Canvas"),
         result_popup("YouWon", "You won!", "A new friend is free to play", "GameCompleteOk",
                      manager=MANAGER),
         result_popup("GameOverPopUp", "Oh, a sweet!", "Catch 5 good things first",

@@ -16,7 +16,7 @@ import math
 
 from .common import fade_cover, image, obj, svg_size, W, H
 from .mini_game3 import badge, result_popup
-from .popups import exit_canvas
+from .popups import exit_canvas, pause_layer
 
 MANAGER = "MiniGame2Manager"
 ART = "Art/MiniGame2"
@@ -171,6 +171,8 @@ def build():
     canvas = obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas"}], children=[
         joystick(),
         badge("TimeBadge", "timer_badge", W / 2 - 60 - 150, "2:00", "Art/MiniGame1", WHITE),
+        # Above the stick, under the cards.
+        pause_layer("Canvas"),
         result_popup("YouWon", "You won!", "A new friend is free to play", "GameCompleteOk",
                      manager=MANAGER),
         result_popup("GameOver", "Time's up!", "Steer up to the tooth to win", "GameOverOk",

@@ -10,7 +10,7 @@ under the rim is covered by the front; a clear cover takes the taps there. The
 lower row comes after the upper one and so stands in front of it.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
-from .popups import DIM, PLUM, exit_canvas
+from .popups import DIM, PAUSE_AT, PLUM, exit_canvas, pause_layer
 
 MANAGER = "MiniGame3Manager"
 HOLES = "Canvas/Holes"
@@ -35,6 +35,10 @@ OBJECT_SIZE = [170, 200]
 OBJECTS = [("GermLime", "germ_lime", "Mini3_Target"),
            ("GermPurple", "germ_purple", "Mini3_Target"),
            ("ToothFriend", "tooth_friend", "Mini3_NotTarget")]
+# The score badge sits right of the pause button in the top-left corner.
+SCORE_X = PAUSE_AT[0] + 80 + 30 + 150
+# What a screen of any shape may show, in reference pixels.
+WIDE = [2560, 1440]
 WON_POPUP = "Canvas/YouWonPopup"
 LOST_POPUP = "Canvas/GameOverPopUp"
 
@@ -84,11 +88,13 @@ def badge(name, art, x, text, art_dir=ART, color=PLUM):
 def result_popup(name, title, line, ok_op, manager=MANAGER):
     retry = svg_size(f"{ART}/button_retry")
     ok = svg_size("Art/UI/button_yes")
-    star = svg_size("Art/UI/sparkle2")
-    return obj(name, [0, 0, 0], [W, H], [image(None, color=DIM)], active=False, children=[
+    # The star sits on the card's top band rather than above it, so the card
+    # keeps clear of the title behind it.
+    star = [s * 0.6 for s in svg_size("Art/UI/sparkle2")]
+    return obj(name, [0, 0, 0], WIDE, [image(None, color=DIM)], active=False, children=[
         obj("Panel", [0, -20, 0], svg_size("Art/UI/popup_panel"),
             [image("Art/UI/popup_panel", raycast=True)], children=[
-            obj("Star", [0, 300, 0], star, [image("Art/UI/sparkle2")]),
+            obj("Star", [0, 255, 0], star, [image("Art/UI/sparkle2")]),
             obj("Title", [0, 160, 0], [820, 130],
                 [{"type": "Text", "text": title, "fontSize": 104, "alignment": "MiddleCenter",
                   "color": PLUM}]),
@@ -108,13 +114,16 @@ def result_popup(name, title, line, ok_op, manager=MANAGER):
 def build():
     canvas = obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas"}], children=[
         obj("Background", [0, 0, 0], [W, H], [image(f"{ART}/background")]),
-        obj("Title", [0, 290, 0], [1000, 110],
-            [{"type": "Text", "text": "Tap the germs!", "fontSize": 80,
+        # Above the result and exit cards' top edges (300), under the sun.
+        obj("Title", [0, 340, 0], [1000, 90],
+            [{"type": "Text", "text": "Tap the germs!", "fontSize": 66,
               "alignment": "MiddleCenter", "color": PLUM}]),
-        badge("ScoreBadge", "score_badge", -W / 2 + 60 + 150, "0"),
+        badge("ScoreBadge", "score_badge", SCORE_X, "0"),
         badge("TimeBadge", "timer_badge", W / 2 - 60 - 150, "1:00"),
         obj("Holes", [0, 0, 0], [W, H], children=holes()),
         obj("Templates", [0, 0, 0], [W, H], children=[template(*o) for o in OBJECTS]),
+        # Under the cards, so that a decided game offers no pause.
+        pause_layer("Canvas"),
         # Taps still reach the objects that are out when a card opens.
         result_popup("YouWonPopup", "You won!", "A new friend is free to play", "GameCompleteOk"),
         result_popup("GameOverPopUp", "Time's up!", "Tap 3 germs to win", "GameOverOk"),

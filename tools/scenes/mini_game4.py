@@ -1,5 +1,5 @@
 """The glass shuffle game "MiniGame-4": three friendly upturned cups on a table,
-a ball they hide, one life marker per turn at the top left, the right and wrong
+a ball they hide, one life marker per turn at the top right, the right and wrong
 marks above the cups, and the won and lost cards with restart and ok.
 
 Children are drawn after their parent, so each glass is a clear tap area whose
@@ -8,7 +8,7 @@ when it is hidden, is drawn before the cup and so behind it.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
 from .mini_game3 import result_popup
-from .popups import PLUM, exit_canvas
+from .popups import PLUM, exit_canvas, pause_layer
 
 MANAGER = "MiniGame4Manager"
 ART = "Art/MiniGame4"
@@ -41,7 +41,8 @@ def glass(i, x):
 
 def lives():
     size = svg_size(f"{ART}/life")
-    return [obj(f"Life{i + 1}", [-W / 2 + 90 + i * 110, H / 2 - 90, 0], size,
+    # Top right, in turn order from left to right; the pause button has the left corner.
+    return [obj(f"Life{i + 1}", [W / 2 - 90 - (LIVES - 1 - i) * 110, H / 2 - 90, 0], size,
                 [image(f"{ART}/life")]) for i in range(LIVES)]
 
 
@@ -68,8 +69,16 @@ def build():
                  "duration": 1.2, "style": "pingPong", "ease": "easeInOutSine"},
             ], children=[glass(i, x) for i, x in enumerate(COLUMNS_X)]),
         ]),
+        # A hand tapping under the table while a tap would start the next turn.
+        obj("TapHint", [160, -330, 0], svg_size("Art/UI/hint_hand"), [
+            image("Art/UI/hint_hand"),
+            {"type": "TweenScale", "from": [1, 1, 1], "to": [0.82, 0.82, 1], "duration": 0.45,
+             "style": "pingPong", "ease": "easeInOutSine"},
+        ], active=False),
         mark("RightChoice", "mark_right"),
         mark("WrongChoice", "mark_wrong"),
+        # Under the cards, so that a decided game offers no pause.
+        pause_layer("Canvas"),
         result_popup("YouWonPopup", "You won!", "A new friend is free to play",
                      "GameCompleteOk", MANAGER),
         result_popup("GameOverPopUp", "Try again!", "Find the ball 3 times to win",
@@ -90,5 +99,6 @@ def build():
         "lives": [f"Canvas/Lives/Life{i + 1}" for i in range(LIVES)],
         "gameOverPopUp": LOST_POPUP,
         "youWonPopUp": WON_POPUP,
+        "tapHint": "Canvas/TapHint",
     }])
     return {"MiniGame-4": [camera(), manager, canvas, exit_canvas()]}
