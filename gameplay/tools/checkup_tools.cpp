@@ -239,6 +239,7 @@ void StethoTool::OnContact(GameObject&) {
   SetActive(stethoMachine, true);
   Face(*this, &SetExpression::Simple);
   if (_soundController) _soundController->PlayPuttingTeethBackSound();
+  SetActive(tapHint, true);
 }
 
 void StethoTool::StartWork(GameObject&) {
@@ -271,6 +272,7 @@ void StethoTool::ObjectPointerUp() {
   rotationValue -= 10;
   if (pressCount > kPresses) {
     toolProcessed = true;
+    SetActive(tapHint, false);
     StartCoroutine(MoveBackE(), "MoveBackE");
   }
 }
@@ -310,6 +312,7 @@ HT_REGISTER(HeartTool) {
 HT_REGISTER(StethoTool) {
   RegisterToolFamily(t);
   t.field("stethoMachine", &StethoTool::stethoMachine);
+  t.field("tapHint", &StethoTool::tapHint);
   t.field("niddleOfStethoMachine", &StethoTool::niddleOfStethoMachine);
   t.field("isCollided", &StethoTool::isCollided);
   t.field("pressCount", &StethoTool::pressCount);

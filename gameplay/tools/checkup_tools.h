@@ -84,6 +84,8 @@ class StethoTool : public Behaviour {
   Ref<GameObject> stethoMachine;
   Ref<GameObject> niddleOfStethoMachine;
   Ref<GameObject> hint4;
+  // A tapping hand on the bulb while it waits to be pumped.
+  Ref<GameObject> tapHint;
   bool isCollided = false;
   int32_t pressCount = 0;
   bool toolProcessed = false;

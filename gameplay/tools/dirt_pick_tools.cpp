@@ -101,6 +101,9 @@ template <class Tool>
 void TakePiece(Tool& t) {
   t.gameObject()->SetParent(t.moveableParent.get(), true);
   if (GameplayMainManager* m = t._gameplayMainManager.get()) m->toolSelected = true;
+  // With a piece in hand the next place is the tray, not the next piece: the
+  // hands on the pieces wait for the next trip.
+  t.HideHints();
 }
 
 ToolRow PickRow(ToolsName tool, std::string_view pieceTag, std::string_view movable,

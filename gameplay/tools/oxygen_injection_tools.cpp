@@ -135,6 +135,7 @@ void InjectionTool::OnTriggerEnter2D(Collider2D& other) {
   isCollided = true;
   count += 1;
   if (SoundController* s = _soundController.get()) s->PlayPuttingTeethBackSound();
+  SetActiveIfSet(tapHint, true);
   StartCoroutine(PopE(), "PopE");
 }
 
@@ -147,6 +148,7 @@ void InjectionTool::ObjectPointerDown() {
       _gameplayMainManager->currentSelectedTool != Row().gateValue)
     return;
   isPressed = true;
+  SetActiveIfSet(tapHint, false);
   StartCoroutine(MoveBackE(), "MoveBackE");
 }
 
@@ -217,6 +219,7 @@ HT_REGISTER(InjectionTool) {
   t.field("imgOfSyrum", &I::imgOfSyrum);
   t.field("fillAmountSyrum", &I::fillAmountSyrum);
   t.field("injectionHandle", &I::injectionHandle);
+  t.field("tapHint", &I::tapHint);
   t.field("count", &I::count);
   t.field("isCollided", &I::isCollided);
   t.field("isPressed", &I::isPressed);

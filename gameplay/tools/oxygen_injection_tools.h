@@ -51,6 +51,8 @@ class InjectionTool : public Behaviour {
   Ref<GameObject> stationaryGO;
   Ref<GameObject> moveableGO;
   Ref<GameObject> hint;
+  // A tapping hand on the plunger while the syringe waits on its site.
+  Ref<GameObject> tapHint;
   // The injection site being treated and its image.
   Ref<GameObject> otherGO;
   Ref<Image> imgOfOther;

@@ -10,7 +10,7 @@ a fixed offset; the targets below are placed so that each tool's working point
 """
 from .common import at, bind, box_trigger, camera, entry, fade_cover, image, obj, pulse, svg_size, \
     tool_events, W, H
-from .grips import contact
+from .grips import contact, tap_cue
 from .popups import exit_canvas, pause_layer
 
 PATIENTS = ["Emma", "Marrie", "Mason", "Jason"]  # character1..character4
@@ -211,9 +211,13 @@ def build():
                                       "temperatureValue": f"{HINTS}/TemperatureValue"})
     fields["HeartTool"]["heartMachine"] = f"{DEVICES}/HeartMachine"
     fields["StethoTool"].update({"stethoMachine": f"{DEVICES}/StethoMachine",
-                                 "niddleOfStethoMachine": f"{DEVICES}/StethoMachine/Needle"})
+                                 "niddleOfStethoMachine": f"{DEVICES}/StethoMachine/Needle",
+                                 "tapHint": f"{TRAY}/StethoTool/TapHint"})
     for turn, (cls, sprite, *_) in enumerate(TOOLS, start=1):
         tools.append(tool(cls, sprite, turn, fields[cls]))
+    # The pump's bulb (Common/bp: centre (92, 296) of 400 x 360, 108 left of and 116
+    # below the middle the tool is held by) is pressed again and again.
+    tools[-1]["children"] = [tap_cue("TapHint", (-108, -150))]
     hints.append(value_label(TOOLS[1][4]))
 
     room = entry("checkup_room", "checkup_room")
@@ -231,11 +235,12 @@ def build():
         oxygen_stream(TOOLS[0][4]),
         obj("Moveable", [0, 0, 0], [W, H]),
         obj("Finish", [0, 0, 0], [W, H], children=finish),
-        obj("Hints", [0, 0, 0], [W, H], children=hints),
         obj("ToolBar", [0, 0, 0], [W, H], children=[
             obj("Bar", bar_centre, [W, 340], [image("Art/UI/bar4")]),
             obj("Tray", tray, [250, 220], children=tools),
         ]),
+        # Over the bar, so a hand pointing low on the patient is never cut by it.
+        obj("Hints", [0, 0, 0], [W, H], children=hints),
         # Pulses once the four checks are done (the last entry of the bar list).
         obj("LeaveButton", screen(W - 40 - leave[0] / 2, 40 + leave[1] / 2), leave,
             [image("Art/UI/button_leave", raycast=True), leave_pulse,

@@ -73,6 +73,13 @@ def hint_hand(name, x, y, active=False):
                pivot=[0.39, 0.95])
 
 
+def hint_group(name, hands, targets=()):
+    """A tool's hint hands, shown one at a time: the first whose target (the same
+    place in `targets`) still waits."""
+    return obj(name, [0, 0, 0], [W, H], [{"type": "HintSequence", "targets": list(targets)}],
+               children=list(hands), active=False)
+
+
 def target(name, tag, sprite, screen, nth=0, visible=True):
     """A trigger target placed from the layout; `visible` False draws nothing."""
     e = entry(screen, sprite.split("/")[-1], nth)
@@ -179,7 +186,6 @@ def build():
     canvas = obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas"}], children=[
         obj("Mouth", [0, 0, 0], [W, H], children=scene.mouth),
         obj("Targets", [0, 0, 0], [W, H], children=scene.targets),
-        obj("Hints", [0, 0, 0], [W, H], children=scene.hints),
         obj("GreenOxygen", screen_point(960, 420), svg_size("Art/Devices/oxygen_stream1"),
             [image("Art/Devices/oxygen_stream1", color=[0.55, 0.9, 0.45, 1])], active=False),
         tool_bar(scene),
@@ -188,6 +194,9 @@ def build():
             [image("Art/UI/button_done", raycast=True),
              {"type": "Button", "onClick": [bind(MANAGER, "GameplayMainManager",
                                                   "DoneButtonMethod")]}]),
+        # Over the bar, so a hand pointing at a low tooth is never cut by it, and
+        # under the held tool.
+        obj("Hints", [0, 0, 0], [W, H], children=scene.hints),
         # A tool at work sits above the bar, so a tooth low in the mouth never hides it.
         obj("Moveable", [0, 0, 0], [W, H]),
         obj("Overlays", [0, 0, 0], [W, H], children=scene.overlays),

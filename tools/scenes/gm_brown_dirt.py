@@ -8,7 +8,6 @@ from .gm_cleaning import sparkle
 TOOL = TRAY + "/BrownDirtRemoverTool"
 # Each stain of the "mouth_brown" layout: (sprite, nth placement of that sprite).
 SPOTS = [(f"brown{i % 3 + 1}", i // 3) for i in range(8)]
-HAND_SCALE = 0.55
 
 
 def brown_dirt_tools(scene):
@@ -20,14 +19,12 @@ def brown_dirt_tools(scene):
                                 "hint": f"{HINTS}/BrownDirt/hint{i + 1}",
                                 "brownDirtRemoverToolGO": TOOL})
         spots.append(s)
-    # Every clean stain hides its own hand; the rest show whenever the tool is held.
-    # Eight hands at full size would hide the teeth: these are small.
+    # One hand at a time, on the next stain; a clean stain hides its own hand.
     hands = []
     for i, (sprite, nth) in enumerate(SPOTS):
         e = entry("mouth_brown", sprite, nth)
-        hand = hint_hand(f"hint{i + 1}", e["x"] + e["w"] / 2, e["y"] + e["h"] * 0.85, active=True)
-        hand["scale"] = [HAND_SCALE, HAND_SCALE, 1]
-        hands.append(hand)
+        hands.append(hint_hand(f"hint{i + 1}", e["x"] + e["w"] / 2, e["y"] + e["h"] * 0.85,
+                               active=True))
     sparkles = []
     for i, (sprite, nth) in enumerate(SPOTS):
         spark = sparkle(f"Sparkle{i + 1}", screen_point(*gt.centre_of("mouth_brown", sprite, nth)))

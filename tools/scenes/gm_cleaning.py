@@ -3,7 +3,8 @@ the toothpaste panel it opens first, the spray with its target, and the water
 suction with the water in the mouth."""
 from . import gm_tools as gt
 from .common import at, bind, entry, image, obj, pulse, svg_size
-from .gameplay_main import BAR3, HINTS, MANAGER, TARGETS, TRAY, condition, hint_hand, target, tool
+from .gameplay_main import (BAR3, HINTS, MANAGER, TARGETS, TRAY, condition, hint_group, hint_hand,
+                            target, tool)
 
 STAINED = ["u3", "u6", "l3", "l6"]
 BRUSH = TRAY + "/TeethBrushTool"
@@ -12,8 +13,6 @@ CONTENT = PANEL + "/Content"
 SHELF = CONTENT + "/Shelf"
 BOWL = PANEL + "/Bowl"
 BAR = CONTENT + "/RecipeBar"
-# The bristles of the held brush (Gameplay/ToolsMove/3, 400 x 400): what scrubs.
-BRISTLES = [-68, 84]
 
 
 def sparkle(name, position=(0, 0, 0), components=()):
@@ -57,15 +56,12 @@ def brush_and_stains(scene):
         stains.append(s)
     scene.targets.append(obj("Stains", [0, 0, 0], [1920, 1080], children=stains, active=False))
     condition(scene, "TeethBrush", enabled=[TARGETS + "/Stains"])
-    scene.hints.append(obj("Stains", [0, 0, 0], [1920, 1080], active=False,
-                           children=hands(["yellow_" + t for t in STAINED], "mouth_yellow")))
+    scene.hints.append(hint_group("Stains", hands(["yellow_" + t for t in STAINED], "mouth_yellow"),
+                                  [f"{TARGETS}/Stains/Yellow_{t}" for t in STAINED]))
     brush = tool(scene, "TeethBrushTool", "TeethBrush", "Gameplay/Tray/3",
                  {"hint": HINTS + "/Stains", "toothPastePanel": PANEL})
     # The stains know the brush by this tag.
     brush["tag"] = "TeethBrush"
-    for c in brush["components"]:
-        if c["type"] == "BoxCollider2D":
-            c["offset"] = BRISTLES
 
 
 def spray(scene):

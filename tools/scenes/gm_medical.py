@@ -3,8 +3,9 @@ the upper gum, and the oxygen cylinder in the third bar layout with the mouth it
 gives oxygen to."""
 from .common import at, bind, box_trigger, entry, image, obj, svg_size
 from .gameplay_main import (BAR3, CYLINDER_DOCK, HINTS, MANAGER, TARGETS, TRAY, WATER_DOCK,
-                            condition, hint_hand, tool)
+                            condition, hint_group, hint_hand, tool)
 from .gm_cleaning import sparkle
+from .grips import tap_cue
 
 INJECTION = TRAY + "/InjectionTool"
 # The syringe's rig (Gameplay/Injection/*, see assets/STYLE.md): the tool's origin
@@ -38,10 +39,13 @@ def injection(scene):
         hands.append(site_hand(f"hint{i + 1}", e))
     scene.targets.append(obj("Injection", [0, 0, 0], [1920, 1080], children=sites, active=False))
     condition(scene, "Injection", enabled=[TARGETS + "/Injection"])
-    scene.hints.append(obj("Injection", [0, 0, 0], [1920, 1080], children=hands, active=False))
+    scene.hints.append(hint_group("Injection", hands,
+                                  [f"{TARGETS}/Injection/InjectionSite{i + 1}" for i in range(2)]))
 
     # The held look carries the serum column and the plunger; the serum fills
     # from the hub down as the plunger travels.
+    # The plunger's thumb pad (the handle's lower end) is where the syringe is pressed.
+    thumb = (0, HANDLE_REST[1] - svg_size("Gameplay/Injection/handle")[1] / 2 - 6)
     held = obj("moveableGO", HELD_CENTRE, HELD, [image("Gameplay/Injection/moveable", raycast=True)],
                active=False, children=[
                    obj("Serum", SERUM_AT, svg_size("Gameplay/Injection/serum"),
@@ -49,6 +53,7 @@ def injection(scene):
                               fillOrigin=1, fillAmount=0)]),
                    obj("Handle", HANDLE_REST, svg_size("Gameplay/Injection/handle"),
                        [image("Gameplay/Injection/handle")]),
+                   tap_cue("TapHint", thumb),
                ])
     rest = svg_size("Gameplay/Injection/stationary")
     looks = [obj("stationaryGO", [0, 0, 0], rest,
@@ -62,6 +67,7 @@ def injection(scene):
         "syrumGO": INJECTION + "/moveableGO/Serum",
         "injectionHandle": INJECTION + "/moveableGO/Handle",
         "finishParticle": INJECTION + "/Sparkle",
+        "tapHint": INJECTION + "/moveableGO/TapHint",
     }, children=looks, working=NEEDLE_TIP)
     # The syringe has no sprite of its own: its looks are its children. Its own
     # image only catches touches in the tray.

@@ -3,7 +3,7 @@ and three wood splinters in the mouth, the trays beside the patient that the
 tweezers and the scoop drop them into, and the tooth tray shown after the black
 dirt."""
 from .common import at, entry, image, obj, svg_size
-from .gameplay_main import HINTS, TARGETS, condition, hint_hand, target, tool
+from .gameplay_main import HINTS, TARGETS, condition, hint_group, hint_hand, target, tool
 from .gm_cleaning import sparkle
 
 # Where a tray rests when slid in (top-left, y down): on the bar's upper edge at
@@ -81,8 +81,8 @@ def tweezers(scene, cls, tools_name, group, kind, tray_cls, tray_field, shown):
              inside)
     scene.targets.append(obj(group, [0, 0, 0], [1920, 1080], children=pieces + [t], active=False))
     condition(scene, tools_name, enabled=[f"{TARGETS}/{group}"])
-    scene.hints.append(obj(group, [0, 0, 0], [1920, 1080], active=False,
-                           children=hands([f"{kind}{i + 1}" for i in range(3)])))
+    scene.hints.append(hint_group(group, hands([f"{kind}{i + 1}" for i in range(3)]),
+                                  [f"{TARGETS}/{group}/{i + 1}" for i in range(3)]))
     hp = f"{HINTS}/{group}"
     tool(scene, cls, tools_name, f"Gameplay/Tray/{'1' if kind == 'leaf' else '10'}",
          {"hintParent": hp, "hint1": hp + "/hint1", "hint2": hp + "/hint2",
@@ -117,8 +117,7 @@ def black_dirt(scene):
     scene.targets.append(obj(group, [0, 0, 0], [1920, 1080], children=[piece, t, teeth_tray()],
                              active=False))
     condition(scene, "PlasBlackDirt", enabled=[f"{TARGETS}/{group}"])
-    scene.hints.append(obj(group, [0, 0, 0], [1920, 1080], active=False,
-                           children=hands(["black_dirt"])))
+    scene.hints.append(hint_group(group, hands(["black_dirt"]), [f"{TARGETS}/{group}/BlackDirt"]))
     tool(scene, "PlasBlackDirtTool", "PlasBlackDirt", "Gameplay/Tray/2",
          {"hint": f"{HINTS}/{group}", "blackDirtTrayGO": base,
           "finishParticle": base + "/Sparkle",

@@ -2,7 +2,7 @@
 its home, its targets (shown only when its tool is in the sequence) and its hints."""
 from .common import at, bind, entry, image, obj, svg_size
 from .gameplay_main import (BAR3, CYLINDER_DOCK, HINTS, MANAGER, TARGETS, WATER_DOCK, condition,
-                            hint_hand, target, tool)
+                            hint_group, hint_hand, target, tool)
 
 
 def centre_of(screen, sprite, nth=0):
@@ -11,17 +11,20 @@ def centre_of(screen, sprite, nth=0):
 
 
 def group(scene, name, tools_name, children, hints=()):
-    """A target group enabled by its tool's condition, and its hint group."""
+    """A target group enabled by its tool's condition, and its hint group: hand i
+    points at child i."""
     scene.targets.append(obj(name, [0, 0, 0], [1920, 1080], children=children, active=False))
     condition(scene, tools_name, enabled=[TARGETS + "/" + name])
     if hints:
-        scene.hints.append(obj(name, [0, 0, 0], [1920, 1080], children=list(hints), active=False))
+        scene.hints.append(hint_group(name, hints, [f"{TARGETS}/{name}/{c['name']}"
+                                                    for c in children[:len(hints)]]))
     return HINTS + "/" + name
 
 
 def hands_on(screen, sprites):
     """One hint hand on each (sprite, nth) of a layout screen, named hint1, hint2, ..."""
-    return [hint_hand(f"hint{i + 1}", *centre_of(screen, s, n)) for i, (s, n) in enumerate(sprites)]
+    return [hint_hand(f"hint{i + 1}", *centre_of(screen, s, n), active=True)
+            for i, (s, n) in enumerate(sprites)]
 
 
 # Sections in modules of their own (they use the helpers above).

@@ -49,3 +49,13 @@ def contact(cls, offset=None, size=CONTACT):
     """The tool's contact box: a trigger on its working end, off until it is held."""
     return {"type": "BoxCollider2D", "isTrigger": True, "enabled": False, "size": list(size),
             "useRect": False, "offset": list(offset if offset is not None else working_end(cls))}
+
+
+def tap_cue(name, at):
+    """A hand tapping at `at` (a local point of its parent): where a tap is wanted.
+    Its fingertip stays on the spot while the hand presses in and out."""
+    from .common import image, obj, svg_size
+    return obj(name, [at[0], at[1], 0], svg_size("Art/UI/hint_hand"), [
+        image("Art/UI/hint_hand"),
+        {"type": "TweenScale", "from": [1, 1, 1], "to": [0.86, 0.86, 1], "duration": 0.35,
+         "style": "pingPong"}], active=False, pivot=[0.39, 0.95])
