@@ -5,6 +5,9 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/reflect.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "foundation/developer_keys.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 
@@ -75,6 +78,7 @@ HT_REGISTER(SoundController) {
   t.op("PlayCreamSound", &SoundController::PlayCreamSound);
   t.op("PlayWaterSuckingSound", &SoundController::PlayWaterSuckingSound);
   t.op("PlayGoodJobSound", &SoundController::PlayGoodJobSound);
+  t.op("PlayNotHereSound", &SoundController::PlayNotHereSound);
   t.op("StopHeartbeatSound", &SoundController::StopHeartbeatSound);
   t.op("StopLaserSound", &SoundController::StopLaserSound);
   t.op("StopOxygenMaskSound", &SoundController::StopOxygenMaskSound);
@@ -91,7 +95,52 @@ SoundController* SoundController::Instance() {
 void SoundController::Awake() {
   // The one controller lives for the whole run; music keeps playing across scene loads.
   instance_ = this;
-  Engine::Get().scenes().DontDestroyOnLoad(gameObject());
+  SceneManager& scenes = Engine::Get().scenes();
+  scenes.DontDestroyOnLoad(gameObject());
+  scenes.sceneLoaded.push_back([](Scene& scene, LoadSceneMode mode) {
+    if (!Instance()) return;
+    if (mode == LoadSceneMode::Single) Instance()->MusicForScene(scene.name());
+    AnswerButtons(scene);
+  });
+}
+
+namespace {
+void EachObject(GameObject& g, void (*f)(GameObject&)) {
+  f(g);
+  for (const auto& c : g.children()) EachObject(*c, f);
+}
+}  // namespace
+
+void SoundController::AnswerButtons(Scene& scene) {
+  for (const auto& root : scene.roots())
+    EachObject(*root, [](GameObject& g) {
+      for (Button* b : g.GetComponents<Button>()) {
+        bool sounds = false;
+        for (const Binding& bind : b->onClick.bindings)
+          sounds = sounds || bind.type == "SoundController";
+        if (sounds) continue;
+        b->onClick.AddListener([] {
+          if (SoundController* s = Instance()) s->PlayButtonTapSound();
+        });
+      }
+    });
+}
+
+bool SoundController::IsGameplayScene(std::string_view scene) {
+  return scene == "GameplayMain" || scene == "GameplayCommon" || scene.starts_with("MiniGame-");
+}
+
+// Music from the first second of every screen: the menu tune on the front end,
+// the gameplay tune in treatments, check-ups and mini-games. A tune already
+// playing goes on across the change; the other one stops. Popups loaded over a
+// scene keep what plays.
+void SoundController::MusicForScene(std::string_view scene) {
+  bool gameplay = IsGameplayScene(scene);
+  const Ref<AudioSource>& wanted = gameplay ? Gp_bgMusic : _bgMusic;
+  StopSource(gameplay ? _bgMusic : Gp_bgMusic);
+  AudioSource* s = wanted.get();
+  if (!s || s->isPlaying()) return;
+  gameplay ? PlayGamePlayBgMusic() : PlayBgMusic();
 }
 
 void SoundController::OnDestroy() {
@@ -99,6 +148,7 @@ void SoundController::OnDestroy() {
 }
 
 void SoundController::Update() {
+  if (!DeveloperKeys::On()) return;
   if (Input::GetKeyDown(Key::A)) PlayButtonTapSound();
   if (Input::GetKeyDown(Key::S)) DisableSFXsound();
   if (Input::GetKeyDown(Key::D)) EnableSFXsound();
@@ -165,6 +215,9 @@ void SoundController::PlayBP_CheckSound() {
 }
 void SoundController::PlayButtonTapSound() {
   PlayIf(EffectsOn(), _PlayButtonSound);
+}
+void SoundController::PlayNotHereSound() {
+  PlayIf(EffectsOn(), _BtnButtonTap);
 }
 void SoundController::PlayCatchingBugsSound() {
   PlayIf(EffectsOn(), _catchingBugs);

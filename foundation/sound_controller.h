@@ -2,11 +2,15 @@
 // operation per sound. The music and effects switches live only in the
 // preference store and are read again on every play.
 #pragma once
+#include <string_view>
+
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/handle.h"
 
 namespace ht {
+
+class Scene;
 
 class SoundController : public Behaviour {
  public:
@@ -78,6 +82,8 @@ class SoundController : public Behaviour {
   void PlayCreamSound();
   void PlayWaterSuckingSound();
   void PlayGoodJobSound();
+  // A soft "not here": a tool let go where it does nothing.
+  void PlayNotHereSound();
   void StopHeartbeatSound();
   void StopLaserSound();
   void StopOxygenMaskSound();
@@ -85,6 +91,13 @@ class SoundController : public Behaviour {
   void StopTeethFillingSound();
   void StopTeethBrushSound();
   void StopWaterSuckingSound();
+
+  // Switches to the music a scene loaded alone wants (called as it loads).
+  void MusicForScene(std::string_view scene);
+  // Every button of a scene answers its tap with the tap sound, unless its
+  // bindings already play a sound of this controller.
+  static void AnswerButtons(Scene& scene);
+  static bool IsGameplayScene(std::string_view scene);
 
   void Awake() override;
   void Update() override;

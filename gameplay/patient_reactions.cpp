@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "engine/reflect.h"
 #include "engine/tween.h"
+#include "foundation/developer_keys.h"
 #include "foundation/sound_controller.h"
 
 namespace ht {
@@ -104,6 +105,7 @@ void SetExpression::Pain() {
 }
 
 void SetExpression::Update() {
+  if (!DeveloperKeys::On()) return;
   if (Input::GetKeyDown(Key::Q)) Happy();
   if (Input::GetKeyDown(Key::W)) Normal();
   if (Input::GetKeyDown(Key::E)) Pain();

@@ -189,6 +189,9 @@ class ToolFamily {
   // Letting go before the target was reached.
   bool Release() {
     if (!Gate(row_.releaseGate.value_or(row_.gate))) return false;
+    // Let go by the finger where it does nothing: a soft "not here" as it glides home.
+    if (tool_.isBegin && Input::GetMouseButtonUp(0) && tool_._soundController)
+      tool_._soundController->PlayNotHereSound();
     ReleaseMoves();
     return true;
   }

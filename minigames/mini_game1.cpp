@@ -161,12 +161,14 @@ void MiniGame1Manager::ShowScore(Color color) {
 }
 
 void MiniGame1Manager::IncreaseScoreUpdate() {
+  PlayCue(MiniGameCue::Catch);
   score += 10;
   ShowScore(kWhite);
 }
 
 void MiniGame1Manager::DecreaseScoreUpdate() {
   if (gameOverFlag) return;
+  PlayCue(MiniGameCue::Miss);
   if (score > 0) score -= 10;
   ShowScore(kRed);
 }
@@ -178,6 +180,7 @@ void MiniGame1Manager::GameOver() {
   }
   if (bucket) bucket->SetActive(false);
   gameOverFlag = true;
+  PlayCue(MiniGameCue::Lost);
   if (gameOverPopUp) gameOverPopUp->SetActive(true);
   if (timeLeftTxt) timeLeftTxt->SetEnabled(false);
   FlurryAnalyticsCheck::EndSessionFlurry();
@@ -188,6 +191,7 @@ void MiniGame1Manager::Complete() {
   gameOverFlag = true;
   UnlockSelectedCharacter(selectedCharacter);
   FlurryAnalyticsCheck::EndSessionFlurry();
+  PlayCue(MiniGameCue::Won);
   if (youWon) youWon->SetActive(true);
 }
 
@@ -281,6 +285,7 @@ void Bucket::OnCollisionEnter2D(Collider2D& other) {
     Engine::Get().Destroy(item);
     if (_miniGame1Manager) _miniGame1Manager->IncreaseScoreUpdate();
   } else if (item->tag == kBad) {
+    PlayCue(MiniGameCue::Sweet);
     Engine::Get().Destroy(item);
     if (_miniGame1Manager) _miniGame1Manager->GameOver();
     Engine::Get().Destroy(gameObject());

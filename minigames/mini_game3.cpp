@@ -173,22 +173,26 @@ void MiniGame3Manager::ShowScore(Color color) {
 }
 
 void MiniGame3Manager::IncreaseScore() {
+  PlayCue(MiniGameCue::Squash);
   score += 10;
   ShowScore(kBlue);
 }
 
 void MiniGame3Manager::DecreaseScore() {
+  PlayCue(MiniGameCue::Miss);
   if (score > 0) score -= 10;
   ShowScore(kRed);
 }
 
 void MiniGame3Manager::GameOver() {
+  PlayCue(MiniGameCue::Lost);
   if (gameOverPopUp) gameOverPopUp->SetActive(true);
 }
 
 void MiniGame3Manager::YouWon() {
   Log::Info("YOU WON");
   UnlockSelectedCharacter(selectedCharacter);
+  PlayCue(MiniGameCue::Won);
   if (youWonPopup) youWonPopup->SetActive(true);
 }
 
@@ -247,6 +251,7 @@ Routine M3_HiddenObjects::AppearAnimationE() {
   static constexpr float kStay[] = {0.8f, 1.0f, 1.3f, 0.2f};
   const int k = Random::Range(1, 5);
   co_await WaitForSeconds(0.1f);
+  PlayCue(MiniGameCue::PopUp);
   MoveLocal(kTop, animTime);
   co_await WaitForSeconds(animTime);
   MoveLocal(kRest, 0.1f);

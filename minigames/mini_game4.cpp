@@ -269,6 +269,7 @@ void MiniGame4Manager::WrongChoice() {
 
 void MiniGame4Manager::Score(bool right) {
   UnParentBall();
+  PlayCue(right ? MiniGameCue::Catch : MiniGameCue::Miss);
   if (GameObject* mark = (right ? rightChoice : wrongChoice).get()) {
     Scale(mark, 3, 0.4f);
     Scale(mark, 2, 0.2f, 0.4f);
@@ -305,6 +306,7 @@ Routine MiniGame4Manager::ResetE() {
 
 void MiniGame4Manager::GameOverFail() {
   Log::Info("GameOver");
+  PlayCue(MiniGameCue::Lost);
   if (gameOverPopUp) gameOverPopUp->SetActive(true);
   FlurryAnalyticsCheck::EndSessionFlurry();
 }
@@ -313,6 +315,7 @@ void MiniGame4Manager::YouWon() {
   Log::Info("You Won");
   UnlockSelectedCharacter(selectedCharacter);
   FlurryAnalyticsCheck::EndSessionFlurry();
+  PlayCue(MiniGameCue::Won);
   if (youWonPopUp) youWonPopUp->SetActive(true);
 }
 

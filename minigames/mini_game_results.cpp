@@ -12,6 +12,7 @@
 #include "foundation/flurry_analytics_check.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
+#include "foundation/sound_controller.h"
 #include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 #include "monetization/tessivo.h"
@@ -59,6 +60,35 @@ void BackToLevelHub(bool goOn) {
   if (Tessivo* ads = Tessivo::Instance()) ads->ShowInterestitial("interestitial", nullptr);
   if (goOn) LevelSelectionManager::toNextLevelDirectly = true;
   Engine::Get().scenes().LoadScene("LevelSelectionScreen");
+}
+
+void PlayCue(MiniGameCue cue) {
+  SoundController* s = SoundController::Instance();
+  if (!s) return;
+  switch (cue) {
+    case MiniGameCue::Catch:
+      s->PlayCatchingBugsSound();
+      break;
+    case MiniGameCue::Squash:
+      s->PlayGermsKillingPuchukSound();
+      break;
+    case MiniGameCue::PopUp:
+      if (SoundController::EffectsOn() && s->CharacterPop_Sound) s->CharacterPop_Sound->Play();
+      break;
+    case MiniGameCue::Miss:
+      s->PlayPuttingSkullBackSound();
+      break;
+    case MiniGameCue::Sweet:
+      s->PlayLaserSound();
+      break;
+    case MiniGameCue::Won:
+      s->PlayCharacterSelectionSound();
+      s->PlayGoodJobSound();
+      break;
+    case MiniGameCue::Lost:
+      s->PlayPopupWooshSound();
+      break;
+  }
 }
 
 }  // namespace ht

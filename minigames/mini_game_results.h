@@ -26,4 +26,11 @@ bool PressIsForTheGame();
 // The hub skips its loading stop; with `goOn` it opens the next level by itself.
 void BackToLevelHub(bool goOn);
 
+// What a mini-game answers a child with, through the sound controller (so the
+// effects switch holds): a catch or a right answer, a germ squashed, something
+// popping up, a miss or a wrong answer (soft, never scolding), a sweet caught,
+// the win (with the freed patient's tune and the praise) and the lost card.
+enum class MiniGameCue { Catch, Squash, PopUp, Miss, Sweet, Won, Lost };
+void PlayCue(MiniGameCue cue);
+
 }  // namespace ht

@@ -8,6 +8,7 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
+#include "foundation/developer_keys.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "foundation/sound_controller.h"
@@ -107,7 +108,14 @@ TEST_F(PatientReactionsTest, PainTurnsHappyFourSecondsLaterWhateverFaceCameBetwe
   }
 }
 
-TEST_F(PatientReactionsTest, KeysQWERPickAFace) {
+TEST_F(PatientReactionsTest, KeysQWERPickAFaceOnlyBehindTheDeveloperSwitch) {
+  Input::PressKey(Key::E);
+  Frames(1);
+  EXPECT_EQ(Shown(), "Happy");
+  DeveloperKeys::Set(true);
+  struct Back {
+    ~Back() { DeveloperKeys::Reset(); }
+  } back;
   for (auto [key, shown] :
        {std::pair{Key::W, "Normal"}, {Key::R, "Simple"}, {Key::E, "Pain"}, {Key::Q, "Happy"}}) {
     Input::PressKey(key);

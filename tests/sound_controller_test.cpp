@@ -4,6 +4,7 @@
 
 #include "engine/audio.h"
 #include "engine/input.h"
+#include "foundation/developer_keys.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "tests/testkit.h"
@@ -62,7 +63,22 @@ TEST_F(SoundControllerTest, TheMusicSwitchStopsBothTunesAndIsRemembered) {
   EXPECT_TRUE(sc->_bgMusic->isPlaying() && sc->Gp_bgMusic->isPlaying());
 }
 
-TEST_F(SoundControllerTest, KeysSwitchEffectsAndTap) {
+// A toddler at a laptop: without the developer switch the keys do nothing.
+TEST_F(SoundControllerTest, KeysDoNothingWithoutTheDeveloperSwitch) {
+  MyUtils::SetBool(MyConstants::SFX_KEY_SOUND, true);
+  for (Key k : {Key::S, Key::A}) {
+    Input::PressKey(k);
+    Frames(1);
+  }
+  EXPECT_TRUE(MyUtils::GetBool(MyConstants::SFX_KEY_SOUND, 1));
+  EXPECT_FALSE(sc->_PlayButtonSound->isPlaying());
+}
+
+TEST_F(SoundControllerTest, KeysSwitchEffectsAndTapBehindTheDeveloperSwitch) {
+  DeveloperKeys::Set(true);
+  struct Back {
+    ~Back() { DeveloperKeys::Reset(); }
+  } back;
   Input::PressKey(Key::S);
   Frames(1);
   EXPECT_FALSE(MyUtils::GetBool(MyConstants::SFX_KEY_SOUND, 1));
@@ -76,9 +92,39 @@ TEST_F(SoundControllerTest, KeysSwitchEffectsAndTap) {
   EXPECT_TRUE(sc->_PlayButtonSound->isPlaying());
 }
 
+// Every screen has its music from its first second: the menu tune on the front
+// end, the gameplay tune in play; a popup loaded over a scene changes nothing.
+TEST_F(SoundControllerTest, EachSceneStartsItsOwnMusic) {
+  constexpr const char* kEmpty = R"({"objects": [{"name": "Thing"}]})";
+  struct Step {
+    const char* scene;
+    LoadSceneMode mode;
+    bool menu, gameplay;
+  } steps[] = {
+      {"Mainmenu", LoadSceneMode::Single, true, false},
+      {"LevelSelectionScreen", LoadSceneMode::Single, true, false},
+      {"GameplayMain", LoadSceneMode::Single, false, true},
+      {"FinalPopup", LoadSceneMode::Additive, false, true},
+      {"GameplayCommon", LoadSceneMode::Single, false, true},
+      {"MiniGameSelection", LoadSceneMode::Single, true, false},
+      {"MiniGame-2", LoadSceneMode::Single, false, true},
+      {"CharacterSelection", LoadSceneMode::Single, true, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.scene);
+    Load(kEmpty, s.scene, s.mode);
+    EXPECT_EQ(sc->_bgMusic->isPlaying(), s.menu);
+    EXPECT_EQ(sc->Gp_bgMusic->isPlaying(), s.gameplay);
+  }
+  // Off stays off.
+  sc->DisableBgMusic();
+  Load(kEmpty, "GameplayMain", LoadSceneMode::Single);
+  EXPECT_FALSE(sc->_bgMusic->isPlaying() || sc->Gp_bgMusic->isPlaying());
+}
+
 TEST_F(SoundControllerTest, MusicKeepsPlayingAcrossASceneLoad) {
   sc->PlayGamePlayBgMusic();
-  Load(R"({"objects": [{"name": "Other"}]})", "Other", LoadSceneMode::Single);
+  Load(R"({"objects": [{"name": "Other"}]})", "MiniGame-1", LoadSceneMode::Single);
   Frames(2);
   ASSERT_EQ(SoundController::Instance(), sc);
   EXPECT_TRUE(sc->Gp_bgMusic->isPlaying());
