@@ -32,7 +32,9 @@ def sound_controller():
         music = f in ("_bgMusic", "Gp_bgMusic")
         sources.append(obj(f, components=[{
             "type": "AudioSource", "clip": "Sounds/" + f, "loop": f in loops,
-            "volume": 0.6 if music else 1.0, "playOnAwake": False}]))
+            # The loops are made at -20 dBFS RMS: a little under, they sit just
+            # below the effects and the praise and still carry on a phone.
+            "volume": 0.8 if music else 1.0, "playOnAwake": False}]))
     controller = {"type": "SoundController"}
     controller.update({f: "SoundController/" + f for f in FIELDS})
     return obj("SoundController", components=[controller], children=sources)
