@@ -139,7 +139,8 @@ void FirebaseManager::FetchAndApply() {
 std::vector<std::pair<std::string, nlohmann::json>> FirebaseManager::DefaultsTable(
     const Tessivo& t) {
   FirebaseManager& f = Instance();
-  bool inAppReview = false;  // the review component reports its own switch once it is here
+  auto& ext = Tessivo::extensions();
+  bool inAppReview = ext.inAppReviewEnabled ? ext.inAppReviewEnabled() : false;
   return {{"SDKEnableLogs", t.EnableLogs},
           {"SDKDoubleBannerAds", t.DoubleBannerAds},
           {"SDKEnableOpenAds", t.EnableOpenAds},
@@ -199,7 +200,8 @@ void FirebaseManager::ApplyRemoteValues(Tessivo& t) {
   readBool("SDKTestMode", t.isTestModeEnabled);
   readBool("SDKEnableQualityControl", t.EnableQualityControl);
   readInt("SDK_adTimerInter", t.adTimerInter);
-  bool inAppReview = false;
+  auto& ext = Tessivo::extensions();
+  bool inAppReview = ext.inAppReviewEnabled ? ext.inAppReviewEnabled() : false;
   readBool("SDKEnableInAppReview", inAppReview);
   readBool("SDKisBannerAdaptive", t.isBannerAdaptive);
   readBool("SDKEnableFirebaseLogs", t.enableFirebaseLogs);
@@ -217,6 +219,7 @@ void FirebaseManager::ApplyRemoteValues(Tessivo& t) {
   readBool("LogAdRequests", logAdRequests);
   readBool("LogBannerAdData", logBannerAdData);
   inAppReviewRemote = inAppReview;
+  if (auto& set = Tessivo::extensions().setInAppReviewEnabled) set(inAppReview);
 }
 
 void FirebaseManager::OnActivated() {

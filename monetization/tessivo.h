@@ -162,7 +162,9 @@ class Tessivo : public Behaviour {
   void log(const std::string& msg);
 
   // The extension points of the formats that live beside this manager (rewarded
-  // ads, review, update); empty until their components set them.
+  // ads, review, update, attribution); empty until their components set them.
+  // A component sets its hooks when it wakes, capturing a Ref to itself (so a
+  // hook outliving it does nothing), and clears them when it is destroyed.
   struct Extensions {
     std::function<void(std::function<void()>, std::function<void()>)> showRewardedVideo;
     std::function<bool()> rewardedVideoAvailable;

@@ -19,6 +19,7 @@
 #include "monetization/open_ads.h"
 #include "monetization/platform/ad_display.h"
 #include "monetization/platform/analytics_file.h"
+#include "monetization/platform/http.h"
 #include "monetization/platform/remote_config.h"
 #include "monetization/platform/simulation.h"
 #include "monetization/tessivo.h"
@@ -95,6 +96,22 @@ TEST(ServicesFile, AMissingFileIsNamed) {
   auto p = services::LoadServicesFile("/nonexistent/services.json");
   ASSERT_FALSE(p.ok());
   EXPECT_EQ(p.errors.front(), "/nonexistent/services.json: cannot read the services file");
+}
+
+TEST(ServicesFile, ARefusedFileLeavesTheShippedDefaultsInForce) {
+  EngineConfig c;
+  c.headless = true;
+  Engine e(c);
+  LogCapture log;
+  std::string path = ::testing::TempDir() + "/bad_services_" + std::to_string(::getpid()) + ".json";
+  std::ofstream(path) << R"({"consent": {"adsAllowed": "no"}})";
+  auto& hub = services::Services::Get();
+  hub.LoadFile(path);
+  EXPECT_TRUE(log.Contains(path + ": consent.adsAllowed: expected a bool, found a string"));
+  EXPECT_TRUE(log.Contains(path + ": refused; the services run on the shipped defaults"));
+  EXPECT_EQ(hub.settings().source, services::Services::ShippedFile());
+  EXPECT_TRUE(hub.settings().Get<services::ConsentSection>().adsAllowed);
+  std::filesystem::remove(path);
 }
 
 // ---- the manager on its object ----------------------------------------------------------------
@@ -291,6 +308,89 @@ TEST_F(ServicesTest, AnInterstitialShowsClosesAndReportsInTheOrderOfItsEvents) {
   EXPECT_TRUE(later);
 }
 
+TEST_F(ServicesTest, BackInTheAppAnOpenAdComesOnlyMoreThanThirtySecondsAfterTheLastAd) {
+  Start(R"({"remoteConfig": {"values": {"SDKMultipleOpenAds": true, "SDK_adTimerInter": 0}},
+            "fullScreenAds": {"closeAfter": 1}})");
+  Seconds(8);  // the start-up ad has come and gone, the next one is loaded
+  Tessivo* t = T();
+  t->initTessivo(0, 1, false);
+  MaxOpenAds* o = MaxOpenAds::Instance();
+  ASSERT_TRUE(o->IsOpenAdAvailable());
+  t->lastAdShownTime = Tessivo::Now() - 25;
+  engine_.SendFocus(true);
+  Frames(30);
+  EXPECT_FALSE(o->isShowingOpenAd);
+  EXPECT_TRUE(log_.Contains("Cannot Show Open Ads on State Changed.True : False : True"));
+  t->lastAdShownTime = Tessivo::Now() - 31;
+  engine_.SendFocus(true);
+  Frames(30);
+  EXPECT_TRUE(o->isShowingOpenAd);
+  EXPECT_EQ(t->Placeholder_OpenAd, "OnResume");
+  // While an ad pauses open ads, nothing is even checked.
+  Seconds(2);
+  t->pauseOpenAdsTemporarily();
+  t->lastAdShownTime = Tessivo::Now() - 60;
+  engine_.SendFocus(true);
+  EXPECT_TRUE(log_.Contains("Cannot Show Open Ads because they are Temporarily Disabled."));
+}
+
+TEST_F(ServicesTest, AFocusChangeAfterABannerClickRestartsTheFifteenSecondsBeforeTheCheck) {
+  Start(R"({"consent": {"adsAllowed": false}})");
+  Tessivo* t = T();
+  t->initTessivo(0, 1, false);
+  t->isBannerClicked = true;
+  t->pauseOpenAdsTemporarily();
+  t->enableOpenAdsWhichWereTemporarilyPaused();
+  Seconds(10);
+  engine_.SendFocus(true);
+  EXPECT_FALSE(t->isBannerClicked);
+  EXPECT_TRUE(log_.Contains("Cannot Show Open Ads because they are Temporarily Disabled."));
+  Seconds(10);
+  EXPECT_TRUE(t->isOpenAdsPaused());
+  Seconds(5.2);
+  EXPECT_FALSE(t->isOpenAdsPaused());
+}
+
+TEST_F(ServicesTest, RemoteSwitchesToAdmobStartItFirstAndMaxOnlyForWhatNeedsIt) {
+  Start(R"({"remoteConfig": {"values": {"SDKisOpenAdsAdmob": true,
+                                       "SDKareIntertitialsAdmob": true}}})");
+  Seconds(4);
+  EXPECT_TRUE(S().admob().initialized());
+  EXPECT_TRUE(log_.Contains("Tessivo: Admob SDK Initted."));
+  // Rewarded videos still come from MAX, so it starts too.
+  EXPECT_TRUE(log_.Contains("Tessivo: Inters or Rewarded are Max, Initing Max."));
+  EXPECT_TRUE(S().max().initialized());
+  EXPECT_TRUE(AdmobOpenAds::Instance()->openAdIsShownOnceOnStart);
+  EXPECT_EQ(MaxOpenAds::Instance()->loadsRequested, 0);
+  EXPECT_NE(InterestitialsManager::Instance()->AdmobInterestitialAd, 0u);
+}
+
+TEST_F(ServicesTest, WithLogsOffOneNoticeAndThenSilence) {
+  Start(R"({"consent": {"adsAllowed": false}})");
+  Tessivo* t = T();
+  t->EnableLogs = false;
+  t->log("one");
+  t->log("two");
+  EXPECT_EQ(log_.Count("Tessivo: All Logs are Disabled"), 1);
+  EXPECT_FALSE(log_.Contains("Tessivo: two"));
+}
+
+TEST_F(ServicesTest, ACollapsibleAdmobBannerFoldsTowardsItsEdge) {
+  Start(
+      R"({"remoteConfig": {"values": {"SDKisBannerAdmob": true, "isBannerCollapseable": true}}})");
+  Seconds(3);
+  Tessivo* t = T();
+  t->initTessivo(0, 1, false);
+  AdmobBanners* a = AdmobBanners::Instance();
+  for (auto [position, fold] : {std::pair{0, "top"}, {1, "bottom"}, {5, "bottom"}, {6, ""}}) {
+    t->ShowBanner("banner", AdSize::Banner(), position, 1, true, false);
+    EXPECT_EQ(a->lastCollapsible, fold) << position;
+  }
+  // Two shows in a row leave one banner.
+  Seconds(2);
+  EXPECT_EQ(S().display().bannersShown(), 1);
+}
+
 // ---- the real remote-configuration client -----------------------------------------------------
 class RemoteServer : public ServicesTest {
  protected:
@@ -357,6 +457,27 @@ TEST_F(RemoteServer, ASlowAFailingAndAGarbledAnswerKeepTheDefaultsAndNeverHoldAF
     EXPECT_EQ(rc.GetValue("SDK_adTimerInter").AsLong(), 0);
     EXPECT_TRUE(log_.Contains(c.warning)) << log_.Joined();
   }
+}
+
+TEST_F(RemoteServer, AnalyticsUploadsInBatchesAndRetriesARefusedOneWithoutHoldingAFrame) {
+  services::AnalyticsSection s;
+  s.uploadURL = Url("/collect");
+  s.uploadBatch = 2;
+  s.uploadInterval = 0.2;
+  services::AnalyticsFile a(S(), s, "");
+  for (int i = 0; i < 4; ++i) a.LogEvent("E" + std::to_string(i), {});
+  // The first batch is refused and retried 2 s later; the frames go on meanwhile.
+  int frames = 0;
+  for (; a.uploaded() < 4 && frames < 60 * 15; ++frames) {
+    Frames(1);
+    ::usleep(5000);
+  }
+  EXPECT_EQ(a.uploaded(), 4u);
+  services::HttpResult r = services::HttpGet(Url("/collected"), 5);
+  ASSERT_TRUE(r.ok()) << r.error;
+  auto j = nlohmann::json::parse(r.body);
+  EXPECT_EQ(j["lines"], 4);
+  EXPECT_GE(j["posts"].get<int>(), 3);
 }
 
 TEST(RemoteConfigBody, ParsesEntriesAndRefusesWhatItCannotRead) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A remote-configuration server for the tests, on 127.0.0.1 at a free port
 (printed first): /good answers entries, /slow answers after 3 s, /500 fails,
-/garbage is not JSON. It prints "PORT PID" and stops after a minute at most."""
+/garbage is not JSON. POST /collect refuses its first batch with a 503 and
+keeps the lines of the others, which GET /collected counts. It prints "PORT PID" and stops after a minute at most."""
 import http.server
 import json
 import os
@@ -9,8 +10,26 @@ import threading
 import time
 
 
+collected = []
+posts = [0]
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        posts[0] += 1
+        if posts[0] > 1:
+            collected.extend(json.loads(body))
+        self.send_response(503 if posts[0] == 1 else 200)
+        self.end_headers()
+
     def do_GET(self):
+        if self.path == "/collected":
+            body = json.dumps({"lines": len(collected), "posts": posts[0]}).encode()
+            self.send_response(200)
+            self.end_headers()
+            self.wfile.write(body)
+            return
         if self.path == "/500":
             self.send_response(500)
             self.end_headers()
