@@ -54,6 +54,10 @@ void LevelSelectionManager::Start() {
     if (!levelButtons[i])
       Log::Error("LevelSelectionManager on '" + gameObject()->Path() + "': levelButtons[" +
                  std::to_string(i) + "] is not set");
+  if (toNextLevelDirectly && startedOutsideHub) {
+    Log::Info("LevelSelectionManager: the finished scene was not started here; no level follows");
+    toNextLevelDirectly = false;
+  }
   int next = currentLevelSelected + 1;
   if (toNextLevelDirectly && next >= 0 && next < int(levelButtons.size())) {
     // Levels this build leaves out are passed over, so they never stop the player;
@@ -169,6 +173,7 @@ Routine LevelSelectionManager::LoadingLevel(Ref<LevelButtonComponent> button) {
         MyUtils::SetInt(MyConstants::SEQUENCE_NUMBER, b->levelNumber - 1);
       else if (b->gameplayType == GameplayType::GameplayCommon)
         MyUtils::SetInt(MyConstants::SELECTED_CHARACTER, 1);
+      startedOutsideHub = false;
       scenes.LoadScene(scene);
     }
   }

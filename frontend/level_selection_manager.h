@@ -46,6 +46,11 @@ class LevelSelectionManager : public Behaviour {
   static inline bool toNextLevelDirectly = false;
   // Index in levelButtons of the level started last.
   static inline int currentLevelSelected = 0;
+  // The player went back to the main menu after the hub last started a level:
+  // whatever comes back now (a mini-game or check-up started from the menu's
+  // screens) was not that level, so its go-on flag neither unlocks nor starts
+  // the level after it.
+  static inline bool startedOutsideHub = false;
   bool isLoadingShown = false;
 
   void LoadLevel(LevelButtonComponent* levelButtonComponent);

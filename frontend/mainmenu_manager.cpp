@@ -14,6 +14,7 @@
 #include "foundation/my_utils.h"
 #include "foundation/sound_controller.h"
 #include "frontend/exit.h"
+#include "frontend/level_selection_manager.h"
 #include "frontend/store_links.h"
 #include "monetization/open_ads.h"
 #include "monetization/tessivo.h"
@@ -75,6 +76,7 @@ void MainmenuManager::Awake() {
 
 void MainmenuManager::Start() {
   FlurryAnalyticsCheck::StartFlurry(kScreen);
+  LevelSelectionManager::startedOutsideHub = true;
   std::string where = "MainmenuManager on '" + gameObject()->Path() + "': ";
   if (!playBtnGO) Log::Error(where + "playBtnGO is not set");
   if (!loadingGO) Log::Error(where + "loadingGO is not set");

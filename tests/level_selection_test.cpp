@@ -48,6 +48,7 @@ class LevelSelectionTest : public EngineTest {
   void TearDown() override {
     LevelSelectionManager::toNextLevelDirectly = false;
     LevelSelectionManager::currentLevelSelected = 0;
+    LevelSelectionManager::startedOutsideHub = false;
   }
   LevelSelectionManager* Open(std::optional<int> unlocked, bool goOn = false, int last = 0) {
     if (unlocked)
@@ -189,6 +190,23 @@ TEST_F(LevelSelectionTest, AfterTheLastLevelTheHubWaitsAndKeepsTheFlagForTheNext
   Seconds(2.6);
   EXPECT_EQ(LevelSelectionManager::currentLevelSelected, 1);
   EXPECT_EQ(ActiveScene(), "GameplayCommon");
+}
+
+// A mini-game or check-up started from the main menu's screens comes back with
+// the go-on flag too; it was not the hub's level, so nothing opens or starts,
+// until the hub starts a level again.
+TEST_F(LevelSelectionTest, AGoOnFlagFromAGameTheMenuStartedOpensAndStartsNothing) {
+  LevelSelectionManager::startedOutsideHub = true;
+  Open(2, true, 1);
+  EXPECT_FALSE(LevelSelectionManager::toNextLevelDirectly);
+  EXPECT_EQ(MyUtils::GetInt(MyConstants::Levels_Unlocked), 2);
+  EXPECT_FALSE(Find("Loading")->activeSelf());
+  Seconds(3);
+  EXPECT_EQ(ActiveScene(), "Test");
+  Get<LevelSelectionManager>("Manager")->LoadLevel("Levels/L1");
+  Seconds(2.6);
+  EXPECT_EQ(ActiveScene(), "GameplayMain");
+  EXPECT_FALSE(LevelSelectionManager::startedOutsideHub);
 }
 
 TEST_F(LevelSelectionTest, BadLevelDataIsNamed) {

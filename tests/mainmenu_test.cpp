@@ -7,6 +7,7 @@
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "frontend/exit.h"
+#include "frontend/level_selection_manager.h"
 #include "frontend/mainmenu_manager.h"
 #include "frontend/parental_gate.h"
 #include "monetization/open_ads.h"
@@ -32,7 +33,10 @@ class MainMenuTest : public EngineTest {
     MainmenuManager::isOpenAdWatched = false;
     Application::SetOfflineOverride(false);
   }
-  void TearDown() override { Exit::stopAtLoading = true; }
+  void TearDown() override {
+    Exit::stopAtLoading = true;
+    LevelSelectionManager::startedOutsideHub = false;
+  }
   void WithServices(bool admob) {
     // Ad consent refused: the services' own start-up asks for no app-open ad, so
     // every request counted here is the menu's.

@@ -1,6 +1,7 @@
 """The main menu "Mainmenu", where the start-up scene hands over: the title with
 its smiling tooth between two waving patients, the big pulsing play button (to
-the level hub), the mini-games button under it, the settings
+the level hub), the mini-games and patients buttons under it (the patients
+button leads to the patient selection), the settings
 group with the music switch and rate us in the top-left corner, the grown-ups'
 buttons (more games, privacy policy, leave the game) in the top-right corner,
 the loading panel, the fade cover and the exit popup, whose back key is the
@@ -69,7 +70,9 @@ def build():
         # Not interactable until the pulse starts, 6 s in.
         button("PlayButton", "Art/UI/button_play_big", [0, 20, 0], "PlayButtonMethod",
                interactable=False),
-        button("MiniGamesButton", "Art/UI/button_minigames", [0, -330, 0], "MiniGamesGames"),
+        button("MiniGamesButton", "Art/UI/button_minigames", [-170, -330, 0], "MiniGamesGames"),
+        button("PatientsButton", "Art/UI/button_patients", [170, -330, 0],
+               "PatientsButtonMethod"),
         settings_group("Canvas", [-W / 2 + CORNER, H / 2 - CORNER, 0],
                        rate=(MANAGER, MANAGER, "RateUsButtonMethod")),
         grown_ups(),
@@ -80,6 +83,6 @@ def build():
         "type": MANAGER, "playBtnGO": "Canvas/PlayButton",
         "moreGameBtnGO": f"{GROWN_UPS}/MoreGamesButton",
         "rateUsBtnGO": "Canvas/Settings/RateButton", "loadingGO": "Canvas/Loading",
-        }])
+        "patientsBtnGO": "Canvas/PatientsButton", "selectionScene": "SelectionScreen"}])
     return {NAME: [camera(), manager, canvas,
                    exit_canvas(is_main_menu=True, exit_button=EXIT_BUTTON)]}
