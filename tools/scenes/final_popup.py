@@ -21,9 +21,10 @@ DURATIONS = (2.0, 4.0)
 
 def reward(i, sprite):
     icon = svg_size(f"Art/UI/{sprite}")
-    return obj(f"Reward{i + 1}", [(i - 1) * 270, 20, 0], [240, 150], children=[
-        obj("Icon", [-50, 0, 0], icon, [image(f"Art/UI/{sprite}")]),
-        obj("Value", [70, 0, 0], [120, 120],
+    # A clear gap between each icon and its count, and between the rewards.
+    return obj(f"Reward{i + 1}", [(i - 1) * 280, 20, 0], [250, 150], children=[
+        obj("Icon", [-60, 0, 0], [c * 120 / 140 for c in icon], [image(f"Art/UI/{sprite}")]),
+        obj("Value", [84, 0, 0], [120, 120],
             [{"type": "Text", "text": "1x", "fontSize": 72, "alignment": "MiddleLeft",
               "color": PLUM}]),
     ])

@@ -56,7 +56,8 @@ def tile(index, kind, number):
             [{"type": "Text", "text": str(index + 1) if first else "", "fontSize": 76,
               "alignment": "MiddleCenter", "color": PLUM}]),
         obj("Locked", [0, 0, 0], size, veil, active=not first, children=[
-            obj("Padlock", [62, -72, 0], [91, 105], [image("Art/UI/level_lock")])]),
+            # In the tile's top-right corner, clear of both digits of the number.
+            obj("Padlock", [80, 90, 0], [78, 90], [image("Art/UI/level_lock")])]),
     ])
 
 
