@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "foundation/my_constants.h"
@@ -20,6 +21,9 @@
 #include "minigames/mini_game1.h"
 #include "minigames/mini_game3.h"
 #include "minigames/mini_game4.h"
+#include "monetization/platform/services.h"
+#include "monetization/platform/simulation.h"
+#include "monetization/tessivo.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -63,10 +67,16 @@ class SelectionTest : public ::testing::Test {
     c.offline = true;
     c.prefsPath = path_;
     Engine e(c);
-    // Consent answered long ago: nothing holds the time still.
+    // Consent answered long ago: nothing holds the time still. Ads refused, so
+    // no full-screen ad holds it either and the screen's own timing shows.
     MyUtils::SetInt("showConsent", 1);
+    services::ServicesSettings refused;
+    refused.Edit<services::ConsentSection>().adsAllowed = false;
+    services::Services::Get().Configure(std::move(refused));
     ASSERT_NE(e.scenes().LoadSceneNow("SplashScreen"), nullptr);
     e.Step();
+    // The services start on the main menu, the way to this screen.
+    if (Tessivo* ads = Tessivo::Instance()) ads->initTessivo(0, 1, false);
     play(e);
   }
   static void Open(Engine& e, const char* scene) {
@@ -174,7 +184,7 @@ TEST_F(SelectionTest, ALockedPatientOpensItsPopupAndAnotherCanBeChosenAfterIt) {
 // loads 5.6 s after the tap with the patient chosen, and a second tap on any
 // patient in between changes nothing.
 TEST_F(SelectionTest, AChosenPatientBouncesAndTheCheckUpFollowsWithThem) {
-  Launch([](Engine& e) {
+  Launch([this](Engine& e) {
     MyUtils::SetInt(MyConstants::MARRIE, 1);
     Open(e, "SelectionScreen");
     e.RunFor(2.5);
@@ -197,6 +207,7 @@ TEST_F(SelectionTest, AChosenPatientBouncesAndTheCheckUpFollowsWithThem) {
     EXPECT_EQ(Scene(e), "GameplayCommon");
     EXPECT_EQ(MyUtils::GetInt(MyConstants::SELECTED_CHARACTER), 2);
     EXPECT_TRUE(SoundController::Instance()->Gp_bgMusic->isPlaying());
+    EXPECT_FALSE(Application::quitRequested());
   });
 }
 
