@@ -19,6 +19,7 @@
 #include "frontend/level_selection_manager.h"
 #include "frontend/selection_manager.h"
 #include "minigames/mini_game1.h"
+#include "minigames/mini_game2.h"
 #include "minigames/mini_game3.h"
 #include "minigames/mini_game4.h"
 #include "monetization/platform/services.h"
@@ -39,6 +40,7 @@ struct Game {
 
 const Game kGames[] = {
     {"MiniGame-1", [](Engine& e) { e.FindObjectOfType<MiniGame1Manager>()->Complete(); }},
+    {"MiniGame-2", [](Engine& e) { e.FindObjectOfType<MiniGame2Manager>()->Complete(); }},
     {"MiniGame-3", [](Engine& e) { e.FindObjectOfType<MiniGame3Manager>()->YouWon(); }},
     {"MiniGame-4", [](Engine& e) { e.FindObjectOfType<MiniGame4Manager>()->YouWon(); }},
 };
@@ -155,13 +157,14 @@ TEST_P(LockRules, AWinFreesThePatientChosenForTheGameAndNoOtherAcrossARestart) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachPatientEachGame, LockRules,
-    ::testing::Combine(::testing::Values(1, 2, 3, 4), ::testing::Values(0, 1, 2)),
-    [](const auto& info) {
-      return std::string(kNames[std::get<0>(info.param)]) + "_" +
-             std::to_string(std::get<1>(info.param) == 0 ? 1 : std::get<1>(info.param) + 2);
-    });
+INSTANTIATE_TEST_SUITE_P(EachPatientEachGame, LockRules,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4),
+                                            ::testing::Values(0, 1, 2, 3)),
+                         [](const auto& info) {
+                           std::string game = kGames[std::get<1>(info.param)].scene;
+                           return std::string(kNames[std::get<0>(info.param)]) + "_MiniGame" +
+                                  game.substr(9);
+                         });
 
 // A locked patient's tap stores their number and opens their popup, so the
 // mini-game behind it runs with them; the popup closes and Mason is chosen.
