@@ -47,6 +47,8 @@ HT_REGISTER(SoundController) {
   t.field("Tweezer_PickGems", &SoundController::Tweezer_PickGems);
   t.field("TweezerDrageBegain", &SoundController::TweezerDrageBegain);
   t.field("Tweezer_DropGems", &SoundController::Tweezer_DropGems);
+  t.field("_wallBump", &SoundController::_wallBump);
+  t.field("_mazeWon", &SoundController::_mazeWon);
   t.op("PlayBgMusic", &SoundController::PlayBgMusic);
   t.op("StopBgMusic", &SoundController::StopBgMusic);
   t.op("PlayGamePlayBgMusic", &SoundController::PlayGamePlayBgMusic);
@@ -79,6 +81,8 @@ HT_REGISTER(SoundController) {
   t.op("PlayWaterSuckingSound", &SoundController::PlayWaterSuckingSound);
   t.op("PlayGoodJobSound", &SoundController::PlayGoodJobSound);
   t.op("PlayNotHereSound", &SoundController::PlayNotHereSound);
+  t.op("PlayWallBumpSound", &SoundController::PlayWallBumpSound);
+  t.op("PlayMazeWonSound", &SoundController::PlayMazeWonSound);
   t.op("StopHeartbeatSound", &SoundController::StopHeartbeatSound);
   t.op("StopLaserSound", &SoundController::StopLaserSound);
   t.op("StopOxygenMaskSound", &SoundController::StopOxygenMaskSound);
@@ -279,6 +283,12 @@ void SoundController::PlayWaterSuckingSound() {
 // Read with the one-argument form on purpose: an absent key counts as off here.
 void SoundController::PlayGoodJobSound() {
   PlayIf(MyUtils::GetBool(MyConstants::SFX_KEY_SOUND), _goodJob);
+}
+void SoundController::PlayWallBumpSound() {
+  PlayIf(EffectsOn(), _wallBump);
+}
+void SoundController::PlayMazeWonSound() {
+  PlayIf(EffectsOn(), _mazeWon);
 }
 void SoundController::StopHeartbeatSound() {
   StopSource(_heartbeat);

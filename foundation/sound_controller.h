@@ -47,6 +47,9 @@ class SoundController : public Behaviour {
   Ref<AudioSource> Tweezer_PickGems;
   Ref<AudioSource> TweezerDrageBegain;
   Ref<AudioSource> Tweezer_DropGems;
+  // The tablet maze.
+  Ref<AudioSource> _wallBump;
+  Ref<AudioSource> _mazeWon;
 
   // Music.
   void PlayBgMusic();
@@ -84,6 +87,8 @@ class SoundController : public Behaviour {
   void PlayGoodJobSound();
   // A soft "not here": a tool let go where it does nothing.
   void PlayNotHereSound();
+  void PlayWallBumpSound();
+  void PlayMazeWonSound();
   void StopHeartbeatSound();
   void StopLaserSound();
   void StopOxygenMaskSound();

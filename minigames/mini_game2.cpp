@@ -14,6 +14,7 @@
 #include "foundation/flurry_analytics_check.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
+#include "foundation/sound_controller.h"
 #include "minigames/mini_game_results.h"
 #include "monetization/tessivo.h"
 
@@ -70,6 +71,8 @@ constexpr Color kRed{1, 0, 0, 1};
 constexpr float kWinY = 26.5f * Physics2D::kPixelsPerMeter;
 constexpr float kFollowBottom = 0;
 constexpr float kFollowTop = 20.0f * Physics2D::kPixelsPerMeter;
+// Seconds between two wall bump sounds.
+constexpr double kBumpGap = 0.35;
 
 // A critically damped spring towards `target` that reaches it in about
 // `smoothTime`, never overshooting; `velocity` carries its state between frames.
@@ -141,6 +144,7 @@ void MiniGame2Manager::Complete() {
   // Reaching the top behind the time-out card wins nothing.
   if (decided_) return;
   Log::Info("COMPLETE");
+  if (SoundController* sound = SoundController::Instance()) sound->PlayMazeWonSound();
   UnlockSelectedCharacter(selectedCharacter);
   YouWon();
   FlurryAnalyticsCheck::EndSessionFlurry();
@@ -190,7 +194,13 @@ void Tablet::Update() {
 void Tablet::Touch(Collider2D& other, int change) {
   if (other.gameObject()->tag != kWall) return;
   // Counted, so that leaving one wall while pressed against another stays red.
+  const bool bumped = walls_ == 0 && change > 0;
   walls_ = std::max(0, walls_ + change);
+  // One bump a touch, and not a buzz while the child rubs along a wall.
+  if (bumped && Time::time() - lastBump_ >= kBumpGap) {
+    lastBump_ = Time::time();
+    if (SoundController* sound = SoundController::Instance()) sound->PlayWallBumpSound();
+  }
   if (srOfTablet) srOfTablet->color = walls_ > 0 ? kRed : kWhite;
 }
 

@@ -76,7 +76,7 @@ class Tablet : public Behaviour {
  private:
   void Touch(Collider2D& other, int change);
   int walls_ = 0;
-  float lastBump_ = -1;
+  double lastBump_ = -1e9;
 };
 
 // Keeps the camera on its target, only vertically and only while the target is

@@ -121,7 +121,7 @@ TEST_F(EngineTest, EverySoundSourceHasItsClip) {
   ASSERT_NE(engine_.scenes().LoadSceneNow("SoundController"), nullptr);
   std::vector<AudioSource*> sources;
   SoundController::Instance()->gameObject()->GetComponentsInChildren<AudioSource>(sources, true);
-  EXPECT_EQ(sources.size(), 31u);
+  EXPECT_EQ(sources.size(), 33u);
   for (AudioSource* s : sources) EXPECT_GT(s->clip.length(), 0.1f) << s->gameObject()->name;
 }
 

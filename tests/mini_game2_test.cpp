@@ -5,12 +5,14 @@
 // the camera follows only within its band, and the ways out.
 #include "minigames/mini_game2.h"
 
+#include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
+#include "foundation/sound_controller.h"
 #include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 #include "tests/testkit.h"
@@ -230,6 +232,33 @@ TEST_F(MiniGame2Test, TheCameraFollowsUpwardsOnlyWithinItsBandAndNeverSideways) 
   const Vec3 stopped = Find("Cam")->transform.position();
   Seconds(1);
   EXPECT_TRUE(NearlyEqual(Find("Cam")->transform.position(), stopped, 0.01f));
+}
+
+TEST_F(MiniGame2Test, AWallBumpsOnceATouchNotWhileRubbingAndTheWinRings) {
+  ASSERT_NE(engine_.scenes().LoadSceneNow("SoundController"), nullptr);
+  Load(Maze(2200), "Test", LoadSceneMode::Additive);
+  Frames(1);
+  SoundController* sound = SoundController::Instance();
+  ASSERT_NE(sound, nullptr);
+  AudioSource* bump = sound->_wallBump.get();
+  ASSERT_NE(bump, nullptr);
+  ASSERT_NE(sound->_mazeWon.get(), nullptr);
+  Stick(1, 0);
+  for (int i = 0; i < 60 && !bump->isPlaying(); ++i) Frames(1);
+  EXPECT_TRUE(bump->isPlaying());
+  Seconds(0.3);
+  EXPECT_FALSE(bump->isPlaying());
+  Stick(0.3f, 1);  // rubbing up along the wall: no more bumps
+  bool again = false;
+  for (int i = 0; i < 60 && Pill()->wallsTouching() > 0 && !Pill()->cleardLevel; ++i) {
+    Frames(1);
+    again = again || bump->isPlaying();
+  }
+  EXPECT_FALSE(again);
+  Find("Tablet")->transform.SetPosition({0, 2700, 0});
+  Frames(2);
+  EXPECT_TRUE(Pill()->cleardLevel);
+  EXPECT_TRUE(sound->_mazeWon->isPlaying());
 }
 
 TEST_F(MiniGame2Test, ThePopupButtonsLeaveWithTheirFlags) {

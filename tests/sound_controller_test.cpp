@@ -30,7 +30,7 @@ TEST_F(SoundControllerTest, EverySourceOfTheSceneIsWired) {
     EXPECT_TRUE(path.is_string()) << f.name << " has no audio source";
     ++sources;
   }
-  EXPECT_EQ(sources, 31);
+  EXPECT_EQ(sources, 33);
 }
 
 TEST_F(SoundControllerTest, EffectsPlayOnlyWhileTheirSwitchIsOn) {

@@ -15,6 +15,7 @@ FIELDS = [
     "_settingsButtonClicked", "_teethCleaning", "_spray", "_killingGermsPuchuk", "_teethFilling",
     "_teethBrush", "_goodJob", "_cream", "_waterSucking", "playthermometerSound", "ScannerSound",
     "CharacterPop_Sound", "Tweezer_PickGems", "TweezerDrageBegain", "Tweezer_DropGems",
+    "_wallBump", "_mazeWon",
 ]
 
 
