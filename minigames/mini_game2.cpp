@@ -130,6 +130,7 @@ void MiniGame2Manager::GameOver() {
   // Once won, the time-out card never follows.
   if (decided_) return;
   decided_ = true;
+  PlayCue(MiniGameCue::Lost);
   if (gameOver) gameOver->SetActive(true);
 }
 
@@ -144,7 +145,9 @@ void MiniGame2Manager::Complete() {
   // Reaching the top behind the time-out card wins nothing.
   if (decided_) return;
   Log::Info("COMPLETE");
+  // The maze's own bell run over the win every mini-game plays (both in C).
   if (SoundController* sound = SoundController::Instance()) sound->PlayMazeWonSound();
+  PlayCue(MiniGameCue::Won);
   UnlockSelectedCharacter(selectedCharacter);
   YouWon();
   FlurryAnalyticsCheck::EndSessionFlurry();
