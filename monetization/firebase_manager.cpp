@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "monetization/kids_profile.h"
 #include "monetization/open_ads.h"
 #include "monetization/platform/services.h"
 
@@ -26,8 +27,17 @@ services::AnalyticsClient& Analytics() {
   return services::Services::Get().analytics();
 }
 
+// The kids-store profile keeps attribution off: nothing starts it, nothing reaches it.
+bool AttributionAllowed() {
+  if (KidsProfile::Current().AttributionAllowed()) return true;
+  L("Kids-store profile: attribution stays off.");
+  return false;
+}
+
 void Forward(const std::string& name) {
-  if (auto& f = Tessivo::extensions().forwardEvent) f(name);
+  if (auto& f = Tessivo::extensions().forwardEvent;
+      f && KidsProfile::Current().AttributionAllowed())
+    f(name);
 }
 
 struct Engines {
@@ -111,7 +121,7 @@ void FirebaseManager::Continue(bool available, const std::string& status) {
     t->GetValuesFromFirebase = false;
     StartOpenAds(*t);
     t->isInternetAvailable();
-    if (auto& f = Tessivo::extensions().initAttribution) f(false);
+    if (auto& f = Tessivo::extensions().initAttribution; f && AttributionAllowed()) f(false);
     return;
   }
   defaults.clear();
@@ -258,7 +268,7 @@ void FirebaseManager::OnActivated() {
   }
   t.lastAdShownTime -= t.adTimerInter;
   L("Setting LAST at Fetch Complete.");
-  if (auto& f = Tessivo::extensions().initAttribution) f(true);
+  if (auto& f = Tessivo::extensions().initAttribution; f && AttributionAllowed()) f(true);
   if (t.isRVInterAdmob) t.enabelRVInterAds();
   StartOpenAds(t);
   t.isInternetAvailable();

@@ -1,10 +1,51 @@
 #include "monetization/kids_profile.h"
 
+#include "engine/prefs.h"
+#include "monetization/platform/services.h"
+#include "monetization/platform/services_file.h"
+
 namespace ht {
 
 namespace {
+
 KidsProfile current_;
+
+// "kidsProfile" in the services file: {"enabled", "nonPersonalisedOnly",
+// "maxCloseSeconds" (at most 5), "levelStartSeconds"}.
+struct KidsProfileSection {
+  static constexpr const char* kName = "kidsProfile";
+  bool enabled = false;
+  bool nonPersonalisedOnly = true;
+  double maxCloseSeconds = 5;
+  double levelStartSeconds = 10;
+  void Read(services::SectionReader& r) {
+    r.Bool("enabled", enabled);
+    r.Bool("nonPersonalisedOnly", nonPersonalisedOnly);
+    r.Number("maxCloseSeconds", maxCloseSeconds, 0, 5);
+    r.Number("levelStartSeconds", levelStartSeconds, 0, 600);
+  }
+};
+HT_SERVICES_SECTION(KidsProfileSection);
+
 }  // namespace
+
+KidsProfile KidsProfile::FromSettings(bool managerSetting, bool managerNonPersonalisedOnly) {
+  KidsProfile p;
+  p.kidsStore = managerSetting;
+  p.nonPersonalisedOnly = managerNonPersonalisedOnly;
+  const auto& file = services::Services::Get().settings().Get<KidsProfileSection>();
+  if (file.enabled) {
+    p.kidsStore = true;
+    p.nonPersonalisedOnly = file.nonPersonalisedOnly;
+    p.maxCloseSeconds = float(file.maxCloseSeconds);
+    p.levelStartSeconds = float(file.levelStartSeconds);
+  }
+  return p;
+}
+
+bool KidsProfile::GrownUpConsent() noexcept {
+  return PlayerPrefs::GetInt("setConsent", 0) != 0;
+}
 
 const char* AdMomentName(AdMoment m) {
   switch (m) {
@@ -32,7 +73,7 @@ AdMoment KidsProfile::MomentOf(std::string_view scene, double secondsInScene,
   return AdMoment::Other;
 }
 
-const KidsProfile& KidsProfile::Current() {
+const KidsProfile& KidsProfile::Current() noexcept {
   return current_;
 }
 

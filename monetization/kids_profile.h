@@ -34,14 +34,14 @@ struct KidsProfile {
 
   // ---- the rules ----------------------------------------------------------
   // Every ad and consent request is tagged child-directed and under the age of consent.
-  bool ChildDirectedRequests() const { return kidsStore; }
+  bool ChildDirectedRequests() const noexcept { return kidsStore; }
   // The personalised-ads question on the start-up screen (the game's card and
   // the consent form): never on a child's screen under the profile.
   bool AskConsentAtStartUp() const { return !kidsStore; }
   // The consent choice in the parents' corner.
-  bool ConsentChoiceForGrownUps() const { return !kidsStore || !nonPersonalisedOnly; }
+  bool ConsentChoiceForGrownUps() const noexcept { return !kidsStore || !nonPersonalisedOnly; }
   // Whether ads may be personalised, given what a grown-up answered.
-  bool PersonalisedAds(bool grownUpConsent) const {
+  bool PersonalisedAds(bool grownUpConsent) const noexcept {
     return grownUpConsent && ConsentChoiceForGrownUps();
   }
   bool AppOpenAdAtStart() const { return !kidsStore; }
@@ -69,9 +69,16 @@ struct KidsProfile {
   AdMoment MomentOf(std::string_view scene, double secondsInScene, std::string_view splashScene,
                     std::string_view mainMenuScene) const;
 
-  // The profile of this run: set by the services layer from its settings and
-  // the services file; read by anyone. Off until set.
-  static const KidsProfile& Current();
+  // The profile of a run: on when the services manager's setting or the
+  // services file's "kidsProfile" section says so; the file's values for the
+  // rest when it turns the profile on.
+  static KidsProfile FromSettings(bool managerSetting, bool managerNonPersonalisedOnly);
+  // What the grown-up answered about personalised ads (the game's consent keys).
+  static bool GrownUpConsent() noexcept;
+
+  // The profile of this run: set by the services manager as it wakes (before
+  // any screen starts); read by anyone. Off until set.
+  static const KidsProfile& Current() noexcept;
   static void SetCurrent(const KidsProfile& profile);
 };
 

@@ -6,6 +6,7 @@
 #include "engine/time.h"
 #include "monetization/firebase_manager.h"
 #include "monetization/interestitials_manager.h"
+#include "monetization/kids_profile.h"
 #include "monetization/platform/services.h"
 #include "monetization/tessivo.h"
 
@@ -129,7 +130,10 @@ Routine OpenAdsBase::SplashWaitE() {
 void OpenAdsBase::StartupOpenAd() {
   Tessivo* t = Tessivo::Instance();
   if (!t) return;
-  if (!t->EnableOpenAds) {
+  if (!KidsProfile::Current().AppOpenAdAtStart()) {
+    if (OnSplash()) stopWaitRequest = true;
+    L("Kids-store profile: no app-open ad at start.");
+  } else if (!t->EnableOpenAds) {
     if (OnSplash()) stopWaitRequest = true;
     L("Open Ads are disabled. Cannot Show.");
   } else if (!F::Instance().shouldShowOpenAdsBasedOnSessionNo()) {
@@ -144,6 +148,19 @@ void OpenAdsBase::StartupOpenAd() {
     L("Call sent to load OpenAds.");
   }
 }
+
+namespace {
+// A children's build: every user is under age, nothing is sold, no advertising
+// id, and consent only as far as a grown-up gave it.
+services::AdNetworkInit KidsTagged(services::AdNetworkInit init) {
+  const KidsProfile& kids = KidsProfile::Current();
+  if (!kids.kidsStore) return init;
+  init.ageRestricted = init.doNotSell = true;
+  init.hasUserConsent = kids.PersonalisedAds(KidsProfile::GrownUpConsent());
+  init.advertisingId = kids.AdvertisingIdAllowed();
+  return init;
+}
+}  // namespace
 
 void OpenAdsBase::FirstLoadsOn(bool admob) {
   Tessivo* t = Tessivo::Instance();
@@ -175,7 +192,7 @@ void OpenAdsBase::NetworkStartUp() {
 
 void OpenAdsBase::AdmobFirst() {
   Ref<Behaviour> self(this);
-  Network(true).Initialize({}, [this, self] {
+  Network(true).Initialize(KidsTagged({}), [this, self] {
     if (!self.get()) return;
     StartupOpenAd();
     L("Admob SDK Initted.");
@@ -187,7 +204,7 @@ void OpenAdsBase::AdmobFirst() {
       return;
     }
     L("Inters or Rewarded are Max, Initing Max.");
-    Network(false).Initialize(MaxInit(true), [this, self] {
+    Network(false).Initialize(KidsTagged(MaxInit(true)), [this, self] {
       if (!self.get()) return;
       FirstLoadsOn(false);
       if (Tessivo* t = Tessivo::Instance(); t && t->isTestModeEnabled)
@@ -199,7 +216,7 @@ void OpenAdsBase::AdmobFirst() {
 
 void OpenAdsBase::MaxFirst() {
   Ref<Behaviour> self(this);
-  Network(false).Initialize(MaxInit(false), [this, self] {
+  Network(false).Initialize(KidsTagged(MaxInit(false)), [this, self] {
     if (!self.get()) return;
     L("Max SDK Initted.");
     StartupOpenAd();
@@ -208,7 +225,7 @@ void OpenAdsBase::MaxFirst() {
     if (!t) return;
     if (t->isTestModeEnabled) Network(false).OpenDebugger();
     if (t->isBannerAdmob || t->areRewardedAdmob || t->areIntertitialsAdmob || t->isRVInterAdmob) {
-      Network(true).Initialize({}, [this, self] {
+      Network(true).Initialize(KidsTagged({}), [this, self] {
         Tessivo* t = Tessivo::Instance();
         if (!self.get() || !t) return;
         L(t->areIntertitialsAdmob || t->areRewardedAdmob ? "Admob Inited for Inters or Rewarded."
@@ -226,6 +243,11 @@ void OpenAdsBase::LoadOpenAds() {
   ++loadsRequested;
   Tessivo* t = Tessivo::Instance();
   if (!t) return;
+  const KidsProfile& kids = KidsProfile::Current();
+  if (!kids.AppOpenAdAtStart() && !kids.AppOpenAdOnReturn()) {
+    L("Kids-store profile: no app-open ads, none loaded.");
+    return;
+  }
   if (!admob_) L("Loading Open Ads. ");
   auto& net = Network(admob_);
   // A new load replaces the ad held (never the one on screen).
@@ -245,6 +267,10 @@ bool OpenAdsBase::IsOpenAdAvailable() {
 
 void OpenAdsBase::showOpenAds() {
   ++showsRequested;
+  if (!KidsProfile::Current().AppOpenAdAtStart()) {
+    L("Kids-store profile: no app-open ad at start.");
+    return;
+  }
   if (IsOpenAdAvailable()) {
     L("Open Ad Show call Started.");
     if (isShowingOpenAd) {
@@ -447,6 +473,10 @@ bool OpenAdsBase::shouldShowOpenAdOnAppStateChanged() {
   double elapsed = Tessivo::Now() - t->lastAdShownTime;
   L(std::string("Pause OpenAds Value is:") + (t->isOpenAdsPaused() ? "True" : "False") +
     " & LastAdShow Time: " + std::to_string(elapsed));
+  if (!KidsProfile::Current().AppOpenAdOnReturn()) {
+    L("Kids-store profile: no app-open ad on return.");
+    return false;
+  }
   return elapsed > kReturnGapSeconds && !t->isOpenAdsPaused() &&
          F::Instance().shouldShowOpenAdsBasedOnSessionNo();
 }

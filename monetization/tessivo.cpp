@@ -9,6 +9,7 @@
 #include "monetization/banners.h"
 #include "monetization/firebase_manager.h"
 #include "monetization/interestitials_manager.h"
+#include "monetization/kids_profile.h"
 #include "monetization/open_ads.h"
 #include "monetization/platform/services.h"
 
@@ -33,6 +34,8 @@ HT_REGISTER(Tessivo) {
   t.field("_collapseableBanner", &Tessivo::_collapseableBanner);
   t.field("_adaptiveBanner", &Tessivo::_adaptiveBanner);
   t.field("isChildDirected", &Tessivo::isChildDirected);
+  t.field("KidsStoreProfile", &Tessivo::KidsStoreProfile);
+  t.field("KidsNonPersonalisedOnly", &Tessivo::KidsNonPersonalisedOnly);
   t.field("AdmobOpenAdID", &Tessivo::AdmobOpenAdID);
   t.field("AdmobBannerID", &Tessivo::AdmobBannerID);
   t.field("AdmobBigBannerID", &Tessivo::AdmobBigBannerID);
@@ -133,10 +136,19 @@ void Tessivo::log(const std::string& msg) {
 void Tessivo::Awake() {
   // The first manager is the run's; a second copy is neither adopted nor removed.
   if (!known.get()) Instance();
+  // Before any screen starts: the start-up's consent card reads the profile.
+  if (known.get() == this) {
+    KidsProfile::SetCurrent(KidsProfile::FromSettings(KidsStoreProfile, KidsNonPersonalisedOnly));
+    if (KidsProfile::Current().kidsStore)
+      log(std::string("Kids-store profile on") +
+          (KidsProfile::Current().nonPersonalisedOnly ? ", ads never personalised" : ""));
+  }
 }
 
 void Tessivo::OnDestroy() {
-  if (known.get() == this) known.reset();
+  if (known.get() != this) return;
+  known.reset();
+  KidsProfile::SetCurrent({});
 }
 
 void Tessivo::Start() {
@@ -144,9 +156,18 @@ void Tessivo::Start() {
   currentActiveSceneName = SplashSceneName;
   sceneHook_ = std::make_shared<bool>(true);
   std::weak_ptr<bool> alive = sceneHook_;
-  Engine::Get().scenes().sceneLoaded.push_back([this, alive](Scene&, LoadSceneMode) {
+  sceneStartedAt_ = Now();
+  Engine::Get().scenes().sceneLoaded.push_back([this, alive](Scene&, LoadSceneMode mode) {
     if (alive.expired()) return;
     if (Scene* s = Engine::Get().scenes().activeScene()) currentActiveSceneName = s->name();
+    // A popup loaded over a level is still that level.
+    if (mode == LoadSceneMode::Single) sceneStartedAt_ = Now();
+    if (!KidsProfile::Current().BannerIn(currentActiveSceneName) &&
+        (bannerBeingShown || BigbannerBeingShown)) {
+      log("Kids-store profile: no banner in " + currentActiveSceneName + "; hidden.");
+      hideBanner();
+      hideBigBanner();
+    }
   });
   Application::SetSleepTimeout(SleepTimeout::NeverSleep);
   // The start values of a run: what the designers set for these does not count.
@@ -183,28 +204,38 @@ void Tessivo::OnDisable() {
 void Tessivo::StartConsent() {
   auto& consent = services::Services::Get().consent();
   Ref<Tessivo> self(this);
-  consent.RequestInfoUpdate(isChildDirected, [self](const std::string& error) {
-    Tessivo* t = self.get();
-    if (!t) return;
-    if (!error.empty()) {
-      t->log("Error in OnConsentInfoUpdated " + error);
-      t->StartFirebaseInitialization = true;
-      return;
-    }
-    services::Services::Get().consent().LoadAndShowConsentFormIfRequired(
-        [self](const std::string& formError) {
-          Tessivo* t = self.get();
-          if (!t) return;
-          if (!formError.empty()) {
-            ht::Log::Error("Tessivo: consent form error: " + formError);
-            t->StartFirebaseInitialization = true;
-          } else if (services::Services::Get().consent().CanRequestAds()) {
-            t->StartFirebaseInitialization = true;
-          } else {
-            t->log("Consent does not allow ads to be requested; no services start in this run.");
-          }
-        });
-  });
+  const KidsProfile& kids = KidsProfile::Current();
+  consent.RequestInfoUpdate(
+      isChildDirected || kids.ChildDirectedRequests(), [self](const std::string& error) {
+        Tessivo* t = self.get();
+        if (!t) return;
+        if (!error.empty()) {
+          t->log("Error in OnConsentInfoUpdated " + error);
+          t->StartFirebaseInitialization = true;
+          return;
+        }
+        if (!KidsProfile::Current().AskConsentAtStartUp()) {
+          // No personalised-ads form on a child's screen: requests go out
+          // child-directed and non-personalised.
+          t->log("Kids-store profile: no consent form; ads are not personalised.");
+          t->StartFirebaseInitialization = true;
+          return;
+        }
+        services::Services::Get().consent().LoadAndShowConsentFormIfRequired(
+            [self](const std::string& formError) {
+              Tessivo* t = self.get();
+              if (!t) return;
+              if (!formError.empty()) {
+                ht::Log::Error("Tessivo: consent form error: " + formError);
+                t->StartFirebaseInitialization = true;
+              } else if (services::Services::Get().consent().CanRequestAds()) {
+                t->StartFirebaseInitialization = true;
+              } else {
+                t->log(
+                    "Consent does not allow ads to be requested; no services start in this run.");
+              }
+            });
+      });
 }
 
 void Tessivo::Update() {
@@ -298,6 +329,10 @@ void Tessivo::ShowBanner(const std::string& BannerAdPlaceholderName, AdSize Admo
   Placeholder_Banner = BannerAdPlaceholderName;
   _collapseableBanner = collapsableBanner;
   _adaptiveBanner = adaptiveBanner;
+  if (!KidsProfile::Current().BannerIn(currentActiveSceneName)) {
+    log("Kids-store profile: no banner in " + currentActiveSceneName + ".");
+    return;
+  }
   if (!isInternetAvailable()) return;
   if (isBannerAdmob) {
     if (AdmobBanners* a = AdmobBanners::Instance())
@@ -319,6 +354,10 @@ void Tessivo::showBigBanner(const std::string& BannerAdPlaceholderName, int Admo
                             int bannerPosition) {
   Placeholder_BigBanner = BannerAdPlaceholderName;
   if (!RequireInit()) return;
+  if (!KidsProfile::Current().BannerIn(currentActiveSceneName)) {
+    log("Kids-store profile: no big banner in " + currentActiveSceneName + ".");
+    return;
+  }
   if (isBannerAdmob) {
     if (AdmobBanners* a = AdmobBanners::Instance()) a->showBigBanner(AdmobAdPosition);
   } else if (MaxBanners* m = MaxBanners::Instance()) {
@@ -340,6 +379,13 @@ bool Tessivo::ShowInterestitial(const std::string& placeHolderName,
   Placeholder_Inter = placeHolderName;
   if (!isInternetAvailable()) return false;
   if (!RequireInit()) return false;
+  const KidsProfile& kids = KidsProfile::Current();
+  const AdMoment moment = kids.MomentOf(currentActiveSceneName, Now() - sceneStartedAt_,
+                                        SplashSceneName, MainMenuSceneName);
+  if (!kids.InterstitialAt(moment)) {
+    log(std::string("Kids-store profile: no interstitial at ") + AdMomentName(moment) + ".");
+    return false;
+  }
   InterestitialsManager* m = InterestitialsManager::Instance();
   return m && m->ShowInterestitial(std::move(interAdClosed));
 }

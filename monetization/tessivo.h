@@ -96,6 +96,13 @@ class Tessivo : public Behaviour {
   // Where the remote configuration is fetched from (HTTP or HTTPS); empty: the
   // simulated remote configuration of the services file.
   std::string RemoteConfigURL;
+  // The kids-store profile (monetization/kids_profile.h): off, the services
+  // run as designed; on, the children's-store rules stand in front of every
+  // gate. The services file's "kidsProfile" section can turn it on as well.
+  bool KidsStoreProfile = false;
+  // Under the profile: ads are never personalised and nobody is asked (true), or
+  // a grown-up may allow them in the parents' corner (false).
+  bool KidsNonPersonalisedOnly = true;
 
   // ---- run-time state ----
   std::string currentActiveSceneName;
@@ -214,6 +221,8 @@ class Tessivo : public Behaviour {
   bool pauseOpenAds = false;
   RoutineHandle releaseRoutine;
   std::shared_ptr<bool> sceneHook_;
+  // When the active scene last changed (layer clock): where a full-screen ad falls.
+  double sceneStartedAt_ = 0;
 };
 
 }  // namespace ht

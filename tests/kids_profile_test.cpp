@@ -5,10 +5,16 @@
 
 #include <string>
 
+#include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "frontend/rate_popup.h"
 #include "frontend/splash.h"
+#include "monetization/open_ads.h"
+#include "monetization/platform/ad_display.h"
+#include "monetization/platform/services.h"
+#include "monetization/platform/services_file.h"
+#include "monetization/tessivo.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -123,6 +129,103 @@ TEST_F(KidsFrontEndTest, NoConsentQuestionAndNoRateCardOnAChildsScreen) {
     Seconds(200);  // it never comes back either
     EXPECT_EQ(Find("Canvas/RatePopup/Panel")->transform.localPosition.y, y);
   }
+}
+
+// ---- the profile in front of the services layer's gates --------------------------
+
+// The start-up scene with its services manager, the services simulated from a
+// file with every format filled and a 30 s close time, the profile on or off.
+class KidsGatesTest : public EngineTest {
+ public:
+  using EngineTest::log_;
+  using EngineTest::Seconds;
+
+ protected:
+  void TearDown() override {
+    KidsProfile::SetCurrent({});
+    Tessivo::extensions().initAttribution = nullptr;
+  }
+  void Start(bool kids) {
+    const std::string text = R"({"adNetworks": {"MAX": {"formats": {
+        "appOpen": {"fill": true, "loadDelay": 0.2},
+        "banner": {"fill": true, "loadDelay": 0.2},
+        "interstitial": {"fill": true, "loadDelay": 0.2}}}},
+      "fullScreenAds": {"closeAfter": 30},
+      "kidsProfile": {"enabled": )" +
+                             std::string(kids ? "true" : "false") + "}}";
+    services::ServicesParse parse = services::ParseServices(text, "kids.json");
+    ASSERT_TRUE(parse.ok()) << parse.errors.front();
+    services::Services::Get().Configure(std::move(parse.settings));
+    Tessivo::extensions().initAttribution = [this](bool) { ++attributionStarts; };
+    PlayerPrefs::SetInt("showConsent", 1);  // the game's own card answered before
+    ASSERT_NE(engine_.scenes().LoadSceneNow("SplashScreen"), nullptr);
+    Frames(1);
+    tessivo = Tessivo::Instance();
+    ASSERT_NE(tessivo, nullptr);
+    ASSERT_EQ(KidsProfile::Current().kidsStore, kids);
+    Seconds(2);  // consent, analytics and the networks are up
+    tessivo->initTessivo(0, 1, false);
+    // Long since the last full-screen ad: only the profile can say no.
+    tessivo->lastAdShownTime = Tessivo::Now() - 100;
+  }
+  void Check(bool kids);
+
+ public:
+  Tessivo* tessivo = nullptr;
+  int attributionStarts = 0;
+};
+
+// Every gate, asked once the start-up chain is up: each lets its ad through
+// exactly when the profile is off.
+void KidsGatesTest::Check(bool kids) {
+  struct Gate {
+    const char* name;
+    // Asks the gate; true when the services let the ad (or client) through.
+    bool (*ask)(KidsGatesTest&);
+  } gates[] = {
+      {"consent form at start-up",
+       [](KidsGatesTest& f) { return !f.log_.Contains("Kids-store profile: no consent form"); }},
+      {"app-open ad at start",
+       [](KidsGatesTest&) { return MaxOpenAds::Instance()->loadsRequested > 0; }},
+      {"app-open ad on return",
+       [](KidsGatesTest&) { return MaxOpenAds::Instance()->shouldShowOpenAdOnAppStateChanged(); }},
+      {"interstitial at launch",
+       [](KidsGatesTest& f) {
+         f.tessivo->currentActiveSceneName = "Mainmenu";
+         return f.tessivo->ShowInterestitial("interestitial", nullptr);
+       }},
+      {"banner in a treatment",
+       [](KidsGatesTest& f) {
+         f.tessivo->currentActiveSceneName = "GameplayMain";
+         const int asked = f.log_.Count("Showing Adaptive Banner");
+         f.tessivo->ShowBanner("banner", AdSize::Banner(), 0, 1, false, true);
+         return f.log_.Count("Showing Adaptive Banner") > asked;
+       }},
+      {"full-screen ad open after 5 s",
+       [](KidsGatesTest& f) {
+         bool closed = false;
+         services::Services::Get().display().ShowFullScreen(
+             999, "MAX", services::AdUnitFormat::Interstitial, "test", 30,
+             [&closed] { closed = true; });
+         f.Seconds(5.3);
+         const bool open = !closed;
+         services::Services::Get().display().CloseFullScreen();
+         return open;
+       }},
+      {"attribution started", [](KidsGatesTest& f) { return f.attributionStarts > 0; }},
+      {"ad requests untagged",
+       [](KidsGatesTest& f) { return !f.log_.Contains("request tagged child-directed"); }},
+  };
+  Start(kids);
+  for (const Gate& g : gates) EXPECT_EQ(g.ask(*this), !kids) << g.name;
+}
+
+TEST_F(KidsGatesTest, WithTheProfileOffEveryGateBehavesAsDesigned) {
+  Check(false);
+}
+
+TEST_F(KidsGatesTest, WithTheProfileOnEveryRuleStandsInFrontOfItsGate) {
+  Check(true);
 }
 
 }  // namespace

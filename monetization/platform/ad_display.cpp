@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "monetization/kids_profile.h"
 
 namespace ht::services {
 namespace {
@@ -154,7 +155,8 @@ void AdDisplay::ShowFullScreen(AdId id, const std::string& network, AdUnitFormat
   full_.object = panel;
   full_.closeButton = close;
   full_.shownAt = -1;  // stamped at the next tick
-  full_.closeAfter = closeAfter;
+  // A children's build: whatever the network asks, closeable within 5 s.
+  full_.closeAfter = KidsProfile::Current().CloseAfter(float(closeAfter));
   full_.closed = std::move(closed);
   full_.savedTimeScale = e.timeScale();
   e.SetTimeScale(0);

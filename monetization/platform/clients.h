@@ -18,6 +18,8 @@
 #include <variant>
 #include <vector>
 
+#include "monetization/kids_profile.h"
+
 namespace ht::services {
 
 using Json = nlohmann::json;
@@ -130,6 +132,11 @@ struct BannerLayout {
 struct AdRequest {
   std::string unitId;
   BannerLayout banner;  // banners and medium rectangles
+  // Tagged for a child audience (child-directed, under the age of consent) and
+  // not personalised: every request starts with what the kids-store profile says.
+  bool childDirected = KidsProfile::Current().ChildDirectedRequests();
+  bool nonPersonalised = KidsProfile::Current().kidsStore &&
+                         !KidsProfile::Current().PersonalisedAds(KidsProfile::GrownUpConsent());
 };
 
 struct AdNetworkInit {
@@ -138,6 +145,8 @@ struct AdNetworkInit {
   bool ageRestricted = false;
   bool doNotSell = false;
   bool hasUserConsent = false;
+  // The device's advertising identifier may be read.
+  bool advertisingId = true;
 };
 
 // Which position codes a network speaks.

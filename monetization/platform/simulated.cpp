@@ -180,6 +180,10 @@ AdPaidValue SimulatedAdNetwork::PaidFor(const Ad& ad) const {
 
 AdId SimulatedAdNetwork::Load(AdUnitFormat format, const AdRequest& request, AdListener listener) {
   AdId id = next_++;
+  if (request.childDirected)
+    ht::Log::Info(name_ + ": " + AdUnitFormatKey(format) +
+                  " request tagged child-directed, under the age of consent" +
+                  (request.nonPersonalised ? ", not personalised" : ""));
   Ad fresh;
   fresh.format = format;
   fresh.request = request;

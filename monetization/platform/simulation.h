@@ -19,6 +19,10 @@
 //
 // Format names: appOpen, banner, bigBanner, interstitial, rewarded,
 // rewardedInterstitial. Delays are seconds of unscaled time.
+//
+// Beside them, "kidsProfile": {"enabled": false, "nonPersonalisedOnly": true,
+// "maxCloseSeconds": 5, "levelStartSeconds": 10} turns the children's-store
+// rules on (monetization/kids_profile.h), as the manager's KidsStoreProfile does.
 #pragma once
 #include <array>
 #include <optional>
