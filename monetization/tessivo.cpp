@@ -276,10 +276,9 @@ void Tessivo::initTessivo(int AdmobBannerPosition, int bannerPosition, bool) {
     a->CurrentSimpleBannerSize = AdSize::Banner();
   }
   if (runOnce) return;
-  if (EnableQualityControl) {
-    // The quality-control component is an Android one; the desktop has none to start.
-    log("QC Started");
-  }
+  // The quality-control component is an Android one; the desktop has none to start,
+  // and saying it started would be untrue.
+  if (EnableQualityControl) log("QC is not available on " + Application::platformName() + ".");
   if (extensions().preloadReview) extensions().preloadReview();
   runOnce = true;
   FirebaseManager::Instance().logEventWithStringValueParameter("SDKInfo", "Version", sdkVersion);

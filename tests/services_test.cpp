@@ -365,6 +365,36 @@ TEST_F(ServicesTest, RemoteSwitchesToAdmobStartItFirstAndMaxOnlyForWhatNeedsIt) 
   EXPECT_NE(InterestitialsManager::Instance()->AdmobInterestitialAd, 0u);
 }
 
+TEST_F(ServicesTest, MaxInterstitialLoadFailuresRetryAfterDoublingDelaysUpToAMinute) {
+  Start(R"({"remoteConfig": {"values": {"SDKEnableOpenAds": false}},
+            "adNetworks": {"MAX": {"initDelay": 0, "formats": {"interstitial": {
+              "fill": false, "loadDelay": 0}}}}})");
+  InterestitialsManager* m = nullptr;
+  std::vector<double> delays;
+  for (int i = 0; i < 400 && delays.size() < 8; ++i) {
+    Seconds(1);
+    m = InterestitialsManager::Instance();
+    if (m->retryAttempt > int(delays.size())) delays.push_back(m->retryDelay);
+  }
+  EXPECT_EQ(delays, (std::vector<double>{2, 4, 8, 16, 32, 64, 64, 64}));
+}
+
+TEST_F(ServicesTest, AnOpenAdOlderThanFourHoursIsNotShownButReplaced) {
+  Start(R"({"remoteConfig": {"values": {"SDKEnableOpenAds": false}}})");
+  Seconds(2);
+  MaxOpenAds* o = MaxOpenAds::Instance();
+  o->LoadOpenAds();
+  Seconds(2);
+  ASSERT_TRUE(o->IsOpenAdAvailable());
+  o->loadTime = Tessivo::Now() - 4 * 3600 - 1;
+  EXPECT_FALSE(o->IsOpenAdAvailable());
+  int loads = o->loadsRequested;
+  o->showOpenAds();
+  Frames(2);
+  EXPECT_EQ(o->loadsRequested, loads + 1);
+  EXPECT_FALSE(o->isShowingOpenAd);
+}
+
 TEST_F(ServicesTest, WithLogsOffOneNoticeAndThenSilence) {
   Start(R"({"consent": {"adsAllowed": false}})");
   Tessivo* t = T();
