@@ -1,5 +1,7 @@
 #include "frontend/splash.h"
 
+#include <charconv>
+
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -11,6 +13,7 @@
 #include "frontend/parental_gate.h"
 #include "frontend/store_links.h"
 #include "monetization/kids_profile.h"
+#include "monetization/tessivo.h"
 
 namespace ht {
 
@@ -27,6 +30,28 @@ HT_REGISTER(SplashScreenManager) {
   t.routine("st", &SplashScreenManager::st);
   t.routine("CheckNetworkE", &SplashScreenManager::CheckNetworkE);
   t.routine("startMMAfterSplash", &SplashScreenManager::startMMAfterSplash);
+}
+
+HT_REGISTER(ATTDialog) {
+  t.field("portrait", &ATTDialog::portrait);
+  t.field("landscape", &ATTDialog::landscape);
+  t.op("OKClicked", &ATTDialog::OKClicked);
+}
+
+HT_REGISTER(CustomATT) {
+  t.field("portait", &CustomATT::portait);
+  t.field("landscape", &CustomATT::landscape);
+}
+
+HT_REGISTER(Splash) {
+  t.field("UserConsentToggle", &Splash::UserConsentToggle);
+  t.field("initButton", &Splash::initButton);
+  t.field("sceneIndextxtField", &Splash::sceneIndextxtField);
+  t.field("sceneIndex", &Splash::sceneIndex);
+  t.op("PendingButtonPressed", &Splash::PendingButtonPressed);
+  t.op("InitializeButtonPressed", &Splash::InitializeButtonPressed);
+  t.op("LevelLoad", &Splash::LevelLoad);
+  t.op("onKestradInitialization", &Splash::onKestradInitialization);
 }
 
 HT_REGISTER(ConsentScript) {
@@ -227,6 +252,52 @@ void ConsentScript::openPrivacyPolicy() {
 
 void ConsentScript::ShowConsentDialog() {
   if (GameObject* d = dialog.get()) d->SetActive(true);
+}
+
+void ATTDialog::Start() {
+  bool upright = Application::screenOrientation() == ScreenOrientation::Portrait;
+  Show(upright ? portrait : landscape, true);
+}
+
+void ATTDialog::OKClicked() {
+  if (Tessivo* t = Tessivo::Instance()) t->log("Showing ATT Dialog.");
+}
+
+void CustomATT::Start() {
+  bool wide = Application::screenOrientation() == ScreenOrientation::LandscapeLeft;
+  Show(wide ? landscape : portait, true);
+}
+
+void Splash::Start() {
+  sceneIndex = 0;
+}
+
+void Splash::PendingButtonPressed() {
+  const Text* field = sceneIndextxtField.get();
+  if (field && !field->text.empty()) {
+    const std::string& t = field->text;
+    int32_t value = 0;
+    auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (error == std::errc() && end == t.data() + t.size())
+      sceneIndex = value;
+    else
+      Log::Warning("Unable to parse sceneIndex");
+  }
+  InitializeButtonPressed();
+}
+
+void Splash::InitializeButtonPressed() {
+  if (Button* b = initButton.get()) b->SetInteractable(false);
+  if (Button* b = UserConsentToggle.get()) b->SetInteractable(false);
+}
+
+void Splash::LevelLoad() {
+  Engine::Get().scenes().LoadScene("KestradSample");
+}
+
+void Splash::onKestradInitialization() {
+  Log::Info("Splash: onKestradInitialization called ");
+  LevelLoad();
 }
 
 }  // namespace ht

@@ -6,6 +6,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/handle.h"
+#include "engine/ui.h"
 
 namespace ht {
 
@@ -64,6 +65,40 @@ class ConsentScript : public Behaviour {
   void AnswerYes();
   void AnswerNo();
   void LogAnswer(const char* button);
+};
+
+// The explanation shown before a tracking-permission prompt, in the layout
+// that fits the screen. Two variants with their own orientation rule.
+class ATTDialog : public Behaviour {
+ public:
+  Ref<GameObject> portrait;
+  Ref<GameObject> landscape;
+  void OKClicked();
+  void Start() override;
+};
+
+class CustomATT : public Behaviour {
+ public:
+  Ref<GameObject> portait;
+  Ref<GameObject> landscape;
+  void Start() override;
+};
+
+// A developer screen that leads to the ad-mediation test scene; nothing on the
+// road to the main menu uses it.
+class Splash : public Behaviour {
+ public:
+  // A toggle: a button whose state the screen only ever switches off.
+  Ref<Button> UserConsentToggle;
+  Ref<Button> initButton;
+  Ref<Text> sceneIndextxtField;
+  int32_t sceneIndex = 0;
+
+  void PendingButtonPressed();
+  void InitializeButtonPressed();
+  void LevelLoad();
+  void onKestradInitialization();
+  void Start() override;
 };
 
 }  // namespace ht

@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
+#include "engine/ui.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "foundation/sound_controller.h"
@@ -288,6 +289,69 @@ TEST(ConsentScriptTest, MissingSettingsAreNamedAndNeverLeaveTheGameFrozen) {
   ASSERT_TRUE(AnswerGate(e));
   EXPECT_FALSE(log.Contains("OpenURL"));
   EXPECT_EQ(MyUtils::GetInt("setConsent"), 1);
+}
+
+}  // namespace
+}  // namespace ht::test
+
+namespace ht::test {
+namespace {
+
+// The tracking-permission explanations pick their layout by the screen's
+// orientation, each by its own rule; the developer start screen reads its scene
+// index from its text field.
+class StartUpDialogsTest : public EngineTest {
+ protected:
+  void TearDown() override { Application::SetScreenOrientation(ScreenOrientation::LandscapeLeft); }
+};
+
+TEST_F(StartUpDialogsTest, EachTrackingDialogShowsTheLayoutForTheOrientation) {
+  struct Case {
+    ScreenOrientation o;
+    bool attPortrait, customLandscape;
+  };
+  for (const Case& c : {Case{ScreenOrientation::Portrait, true, false},
+                        Case{ScreenOrientation::PortraitUpsideDown, false, false},
+                        Case{ScreenOrientation::LandscapeLeft, false, true},
+                        Case{ScreenOrientation::LandscapeRight, false, false}}) {
+    SCOPED_TRACE(ScreenOrientationName(c.o));
+    Application::SetScreenOrientation(c.o);
+    Load(R"({"objects": [
+      {"name": "ATT", "components": [{"type": "ATTDialog", "portrait": "ATT/P", "landscape": "ATT/L"}],
+       "children": [{"name": "P", "active": false}, {"name": "L", "active": false}]},
+      {"name": "Custom", "components": [{"type": "CustomATT", "portait": "Custom/P",
+                                         "landscape": "Custom/L"}],
+       "children": [{"name": "P", "active": false}, {"name": "L", "active": false}]}]})");
+    Frames(1);
+    EXPECT_EQ(Find("ATT/P")->activeSelf(), c.attPortrait);
+    EXPECT_EQ(Find("ATT/L")->activeSelf(), !c.attPortrait);
+    EXPECT_EQ(Find("Custom/L")->activeSelf(), c.customLandscape);
+    EXPECT_EQ(Find("Custom/P")->activeSelf(), !c.customLandscape);
+  }
+}
+
+TEST_F(StartUpDialogsTest, TheSampleScreenParsesItsSceneIndexAndShutsItsControls) {
+  Load(R"({"objects": [{"name": "S", "components": [
+      {"type": "Splash", "UserConsentToggle": "S/Toggle", "initButton": "S/Init",
+       "sceneIndextxtField": "S/Field"}],
+    "children": [{"name": "Toggle", "components": [{"type": "Button"}]},
+                 {"name": "Init", "components": [{"type": "Button"}]},
+                 {"name": "Field", "components": [{"type": "Text", "text": "7"}]}]}]})");
+  Frames(1);
+  auto* s = Get<Splash>("S");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->sceneIndex, 0);
+  s->PendingButtonPressed();
+  EXPECT_EQ(s->sceneIndex, 7);
+  EXPECT_FALSE(Get<Button>("S/Init")->interactable);
+  EXPECT_FALSE(Get<Button>("S/Toggle")->interactable);
+  Get<Text>("S/Field")->SetText("seven");
+  s->PendingButtonPressed();
+  EXPECT_EQ(s->sceneIndex, 7);
+  EXPECT_TRUE(log_.Contains("Unable to parse sceneIndex"));
+  Get<Text>("S/Field")->SetText("");
+  s->PendingButtonPressed();
+  EXPECT_EQ(s->sceneIndex, 7);
 }
 
 }  // namespace
