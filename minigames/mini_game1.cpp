@@ -14,6 +14,7 @@
 #include "engine/tween.h"
 #include "foundation/flurry_analytics_check.h"
 #include "foundation/my_constants.h"
+#include "minigames/mini_game_palette.h"
 #include "minigames/mini_game_results.h"
 #include "monetization/tessivo.h"
 
@@ -88,8 +89,8 @@ namespace {
 constexpr const char* kScene = "MiniGame-1";
 constexpr const char* kGood = "Mini1Target";
 constexpr const char* kBad = "Mini1NotTarget";
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kWhite = mini_palette::kWhite;
+constexpr Color kRed = mini_palette::kCoral;
 // One lane apart: 2.5 m at the physics scale of 100 world units a metre. A move
 // is allowed while the bucket is short of the outer lanes by more than 0.5 m.
 constexpr float kLane = 2.5f * Physics2D::kPixelsPerMeter;

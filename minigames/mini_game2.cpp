@@ -15,6 +15,7 @@
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
 #include "foundation/sound_controller.h"
+#include "minigames/mini_game_palette.h"
 #include "minigames/mini_game_results.h"
 #include "monetization/tessivo.h"
 
@@ -64,8 +65,8 @@ HT_REGISTER(SmoothCamera2D) {
 namespace {
 constexpr const char* kScene = "MiniGame-2";
 constexpr const char* kWall = "PipeCollider";
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kWhite = mini_palette::kWhite;
+constexpr Color kRed = mini_palette::kCoral;
 // The top of the pipe and the band the camera follows, in metres at the physics
 // scale of 100 world units a metre, like every other mini-game's distances.
 constexpr float kWinY = 26.5f * Physics2D::kPixelsPerMeter;

@@ -10,6 +10,7 @@
 #include "engine/tween.h"
 #include "foundation/flurry_analytics_check.h"
 #include "foundation/my_constants.h"
+#include "minigames/mini_game_palette.h"
 #include "minigames/mini_game_results.h"
 #include "monetization/tessivo.h"
 
@@ -65,8 +66,8 @@ constexpr const char* kNotTarget = "Mini3_NotTarget";
 constexpr const char* kAppear = "AppearAnimationE";
 constexpr const char* kDisappear = "DisAppearAnimationE";
 constexpr const char* kHit = "HitAnimationE";
-constexpr Color kBlue{0, 0, 1, 1};
-constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kBlue = mini_palette::kSky;
+constexpr Color kRed = mini_palette::kCoral;
 // Local heights in the hole's space.
 constexpr float kBelow = -160, kDeepBelow = -180, kTop = 35, kRest = 0;
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/tween.h"
 #include "foundation/flurry_analytics_check.h"
 #include "foundation/my_constants.h"
+#include "minigames/mini_game_palette.h"
 #include "minigames/mini_game_results.h"
 #include "monetization/tessivo.h"
 
@@ -72,8 +73,8 @@ HT_REGISTER(Glass) {
 }
 
 namespace {
-constexpr Color kGreen{0, 1, 0, 1};
-constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen = mini_palette::kLeaf;
+constexpr Color kRed = mini_palette::kCoral;
 // The ball's hiding places in its parent's space, one under each glass.
 constexpr float kHidingX[] = {-250, 0, 250};
 // How high a lifted glass (or the raised glass row) stands.

@@ -4,6 +4,7 @@
 // bucket and the floor, the clock and the results, the ways out; and the
 // selection screen's buttons.
 #include "minigames/mini_game1.h"
+#include "minigames/mini_game_palette.h"
 
 #include <set>
 
@@ -83,7 +84,8 @@ class MiniGame1Test : public EngineTest {
   bool Shown(const char* path) { return Find(path)->activeSelf(); }
   float BucketX() { return Find("Field/Bucket")->transform.position().x; }
   std::string ScoreText() { return Get<Text>("Score")->text; }
-  bool Red() { return Get<Text>("Score")->color.g == 0; }
+  // A lost point shows in the palette's coral.
+  bool Red() { return Get<Text>("Score")->color == mini_palette::kCoral; }
 };
 
 TEST_F(MiniGame1Test, ACatchScoresWhiteAMissCostsRedButNeverBelowZeroNorAfterTheEnd) {

@@ -15,6 +15,7 @@
 #include "foundation/sound_controller.h"
 #include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
+#include "minigames/mini_game_palette.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -49,7 +50,7 @@ std::string Maze(float y) {
 }
 
 constexpr double kIntro = 5.0;
-constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kRed = mini_palette::kCoral;
 constexpr Color kWhite{1, 1, 1, 1};
 
 class MiniGame2Test : public EngineTest {

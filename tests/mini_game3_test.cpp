@@ -17,6 +17,7 @@
 #include "foundation/my_utils.h"
 #include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
+#include "minigames/mini_game_palette.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -90,7 +91,7 @@ TEST_F(MiniGame3Test, TheScoreNeverDropsBelowZeroAndItsTextTurnsBlueOnAGainRedOn
     for (const char* h = c.hits; *h; ++h) *h == '+' ? m->IncreaseScore() : m->DecreaseScore();
     EXPECT_EQ(m->score, c.score);
     EXPECT_EQ(ScoreText(), std::to_string(c.score));
-    Color want = c.blue ? Color{0, 0, 1, 1} : Color{1, 0, 0, 1};
+    Color want = c.blue ? mini_palette::kSky : mini_palette::kCoral;
     EXPECT_EQ(ScoreColor().r, want.r);
     EXPECT_EQ(ScoreColor().b, want.b);
   }

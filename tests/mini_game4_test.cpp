@@ -16,6 +16,7 @@
 #include "foundation/my_utils.h"
 #include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
+#include "minigames/mini_game_palette.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -181,7 +182,7 @@ TEST_F(MiniGame4Test, OnlyOneTapAfterTheShuffleCountsAndTheRowGoesBackUpAfterIt)
   EXPECT_EQ(m->correctAnswer, 1);
   // The ball stays on the table where it was seen.
   EXPECT_EQ(Find("Ball")->parent(), Find("BallParent"));
-  EXPECT_EQ(Get<Image>("Lives/L0")->color, (Color{0, 1, 0, 1}));
+  EXPECT_EQ(Get<Image>("Lives/L0")->color, mini_palette::kLeaf);
   EXPECT_TRUE(m->isAnimate);
   Seconds(kReset);
   EXPECT_FALSE(m->isAnimate);
@@ -217,7 +218,7 @@ TEST_F(MiniGame4Test, ThreeRightOfFiveWinAndFreeTheChosenPatientTwoLose) {
       GameObject* pick = turn < c.right ? holder : Other(m, holder);
       pick->GetComponent<Glass>()->ObjectPointerDown();
       EXPECT_EQ(Get<Image>(("Lives/L" + std::to_string(turn)).c_str())->color,
-                turn < c.right ? (Color{0, 1, 0, 1}) : (Color{1, 0, 0, 1}));
+                turn < c.right ? mini_palette::kLeaf : mini_palette::kCoral);
       if (turn < 4) {
         Seconds(kReset);
         EXPECT_FALSE(m->isAnimate);

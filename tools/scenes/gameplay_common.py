@@ -10,6 +10,7 @@ a fixed offset; the targets below are placed so that each tool's working point
 """
 from .common import at, bind, box_trigger, camera, entry, fade_cover, image, obj, pulse, svg_size, \
     tool_events, W, H
+from .gameplay_main import slot_outline
 from .grips import contact, tap_cue
 from .popups import exit_canvas, pause_layer
 
@@ -213,8 +214,10 @@ def build():
     fields["StethoTool"].update({"stethoMachine": f"{DEVICES}/StethoMachine",
                                  "niddleOfStethoMachine": f"{DEVICES}/StethoMachine/Needle",
                                  "tapHint": f"{TRAY}/StethoTool/TapHint"})
+    outlines = []
     for turn, (cls, sprite, *_) in enumerate(TOOLS, start=1):
         tools.append(tool(cls, sprite, turn, fields[cls]))
+        outlines.append(slot_outline(cls, f"{TRAY}/{cls}", sprite, tools[-1]["position"]))
     # The pump's bulb (Common/bp: centre (92, 296) of 400 x 360, 108 left of and 116
     # below the middle the tool is held by) is pressed again and again.
     tools[-1]["children"] = [tap_cue("TapHint", (-108, -150))]
@@ -237,7 +240,7 @@ def build():
         obj("Finish", [0, 0, 0], [W, H], children=finish),
         obj("ToolBar", [0, 0, 0], [W, H], children=[
             obj("Bar", bar_centre, [W, 340], [image("Art/UI/bar4")]),
-            obj("Tray", tray, [250, 220], children=tools),
+            obj("Tray", tray, [250, 220], children=outlines + tools),
         ]),
         # Over the bar, so a hand pointing low on the patient is never cut by it.
         obj("Hints", [0, 0, 0], [W, H], children=hints),

@@ -62,6 +62,7 @@ class Scene:
         self.overlays = []     # full-screen panels above the bar (close-ups, stations)
         self.tray = []         # tools resting in the tray slot
         self.bar3 = []         # tools resting in bar3's docks
+        self.outlines = {TRAY: [], BAR3: []}  # each tool's outline in its slot
         self.conditions = []   # GameplayMainManager.toolConditions
         self.tool_paths = {}   # ToolsName -> path of its bar object
 
@@ -103,9 +104,28 @@ def tool(scene, cls, tools_name, sprite, fields=None, parent=TRAY, position=None
              tool_events(path, cls), behaviour]
     o = obj(name, position or [0, 0, 0], size, comps, active=False, children=children)
     (scene.bar3 if parent == BAR3 else scene.tray).append(o)
+    scene.outlines[BAR3 if parent == BAR3 else TRAY].append(
+        slot_outline(name, path, sprite or "Gameplay/Injection/stationary", position))
     if tools_name is not None:
         scene.tool_paths[tools_name] = path
     return o
+
+
+# A carried tool's outline in its slot: the tray look in plum, faint.
+OUTLINE = [0.23, 0.16, 0.29, 0.28]
+
+
+def slot_outline(name, tool_path, sprite, position=None):
+    return obj(name + "Outline", position or [0, 0, 0], svg_size(sprite),
+               [image(sprite, color=OUTLINE, enabled=False),
+                {"type": "SlotGhost", "tool": tool_path}])
+
+
+def dock_cover(name, tool_path, position):
+    """Closes a dock whose tool is not in the bar, so it does not gape white."""
+    return obj(name, position, svg_size("Art/UI/dock_slot"),
+               [image("Art/UI/dock_slot", color=[0.35, 0.72, 0.94, 1], enabled=False),
+                {"type": "SlotGhost", "tool": tool_path, "outline": False}])
 
 
 def condition(scene, tools_name, enabled=(), pre=(), not_used=()):
@@ -143,12 +163,17 @@ def tool_bar(scene):
     dock = screen_point(WATER_DOCK[0], BAR_TOP + WATER_DOCK[1])
     bar_centre = screen_point(W / 2, BAR_TOP + 170)
     bar3_art = [bar_centre[0] - dock[0], bar_centre[1] - dock[1], 0]
+    cylinder = [CYLINDER_DOCK[0] - WATER_DOCK[0], WATER_DOCK[1] - CYLINDER_DOCK[1], 0]
+    covers = [dock_cover(n + "DockCover", scene.tool_paths.get(t, BAR3 + "/" + n), p)
+              for n, t, p in (("WaterMouthTool", "WaterMouth", [0, 0, 0]),
+                              ("CylinderOxygenTool", "CylinderOxygen", cylinder))]
     return obj("ToolBar", [0, 0, 0], [W, H], children=[
         obj("Bar1", bar_centre, [W, 340], [image("Art/UI/bar1")]),
         obj("Bar2", bar_centre, [W, 340], [image("Art/UI/bar2")], active=False),
         obj("Bar3", dock, [280, 300], active=False,
-            children=[obj("Art", bar3_art, [W, 340], [image("Art/UI/bar3")])] + scene.bar3),
-        obj("Tray", slot, [250, 220], children=scene.tray),
+            children=[obj("Art", bar3_art, [W, 340], [image("Art/UI/bar3")])] + covers
+            + scene.outlines[BAR3] + scene.bar3),
+        obj("Tray", slot, [250, 220], children=scene.outlines[TRAY] + scene.tray),
     ])
 
 

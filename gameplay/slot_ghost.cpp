@@ -1,0 +1,32 @@
+#include "gameplay/slot_ghost.h"
+
+#include <cmath>
+
+#include "engine/reflect.h"
+#include "engine/ui.h"
+
+namespace ht {
+
+void SlotGhost::Update() {
+  Image* img = gameObject()->GetComponent<Image>();
+  if (!img) return;
+  GameObject* t = tool.get();
+  bool show;
+  if (!outline) {
+    show = !t || !t->activeInHierarchy();
+  } else if (!t || !t->activeInHierarchy()) {
+    show = false;
+  } else {
+    // Its slot is where this outline stands.
+    Vec3 d = t->transform.position() - transform().position();
+    show = t->parent() != gameObject()->parent() || std::hypot(d.x, d.y) > kAway;
+  }
+  if (img->enabled() != show) img->SetEnabled(show);
+}
+
+HT_REGISTER(SlotGhost) {
+  t.field("tool", &SlotGhost::tool);
+  t.field("outline", &SlotGhost::outline);
+}
+
+}  // namespace ht
