@@ -188,27 +188,30 @@ TEST_F(PuzzleTest, APieceLetGoAwayFromItsOutlineGlidesBackSmall) {
   EXPECT_TRUE(one->canMove);
 }
 
-// Seven pieces are not enough; after the eighth the progress image fills in
-// steps of 0.01 (at least a second), the praise pops up and away, and the
-// panel closes 1 + fill + 1.5 + 0.15 + 0.5 + 0.2 s after the count.
+// The bar grows an eighth with each piece; seven are not enough. After the
+// eighth the bar fills its last eighth in a hundred steps (at least a second),
+// the praise pops up and away, and the panel closes 1 + fill + 1.5 + 0.15 +
+// 0.5 + 0.2 s after the count.
 TEST_F(PuzzleTest, TheEighthPieceFillsTheBarPopsThePraiseAndClosesThePanel) {
   OpenPanel();
   PuzzleManager* manager = Get<PuzzleManager>("Canvas/Panel");
   Image* fill = Get<Image>("Canvas/Panel/Fill");
   Transform& pop = Find("Canvas/Panel/PopUp")->transform;
-  for (int i = 0; i < 7; ++i) manager->PuzzleComplete();
+  manager->PuzzleComplete();
+  EXPECT_FLOAT_EQ(fill->fillAmount.value(), 0.125f);
+  for (int i = 0; i < 6; ++i) manager->PuzzleComplete();
   Seconds(8);
-  EXPECT_EQ(fill->fillAmount.value(), 0);
+  EXPECT_FLOAT_EQ(fill->fillAmount.value(), 0.875f);
   EXPECT_TRUE(Active("Canvas/Panel"));
 
   manager->PuzzleComplete();
   const double start = engine_.time();
   Seconds(0.95);
-  EXPECT_EQ(fill->fillAmount.value(), 0);
+  EXPECT_FLOAT_EQ(fill->fillAmount.value(), 0.875f);
   Seconds(0.6);
-  EXPECT_GT(fill->fillAmount.value(), 0.2f);
-  EXPECT_LT(fill->fillAmount.value(), 0.8f);
-  for (int frames = 0; fill->fillAmount.value() < 0.995f && frames < 300; ++frames) Frames(1);
+  EXPECT_GT(fill->fillAmount.value(), 0.9f);
+  EXPECT_LT(fill->fillAmount.value(), 0.98f);
+  for (int frames = 0; fill->fillAmount.value() < 0.9999f && frames < 300; ++frames) Frames(1);
   EXPECT_GE(engine_.time() - start, 2.0);
   EXPECT_NEAR(manager->imageFillAmount, 1, 1e-4);
   Seconds(1.45);  // the last 0.01 s step and 1.5 s before the praise

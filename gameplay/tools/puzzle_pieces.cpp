@@ -1,5 +1,7 @@
 #include "gameplay/tools/puzzle_pieces.h"
 
+#include <algorithm>
+
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -56,13 +58,21 @@ void PuzzleManager::Start() {
 
 void PuzzleManager::PuzzleComplete() {
   count += 1;
+  // The bar grows with every piece, so the child sees the puzzle coming along
+  // and not an empty bar until the last one.
+  // The last piece's share fills in the finish, over its hundred steps.
+  if (count < kPieces) {
+    imageFillAmount = std::max(imageFillAmount, float(count) / kPieces);
+    if (Image* img = imgOfFilled.get()) img->fillAmount = imageFillAmount;
+  }
   if (count == kPieces) StartCoroutine(PuzzleFinishedE(), "PuzzleFinishedE");
 }
 
 Routine PuzzleManager::PuzzleFinishedE() {
   co_await WaitForSeconds(1);
+  const float from = imageFillAmount;
   for (int i = 0; i < 100; ++i) {
-    imageFillAmount += 0.01f;
+    imageFillAmount = std::min(1.0f, from + (1 - from) * float(i + 1) / 100);
     if (Image* img = imgOfFilled.get()) img->fillAmount = imageFillAmount;
     co_await WaitForSeconds(0.01f);
   }

@@ -91,10 +91,13 @@ def result_popup(name, title, line, ok_op, manager=MANAGER):
     # The star sits on the card's top band rather than above it, so the card
     # keeps clear of the title behind it.
     star = [s * 0.6 for s in svg_size("Art/UI/sparkle2")]
+    # Only a won card celebrates: a lost one (its ok leaves without the go-on
+    # flag) has no sparkle.
+    won = ok_op != "GameOverOk"
     return obj(name, [0, 0, 0], WIDE, [image(None, color=DIM)], active=False, children=[
         obj("Panel", [0, -20, 0], svg_size("Art/UI/popup_panel"),
             [image("Art/UI/popup_panel", raycast=True)], children=[
-            obj("Star", [0, 255, 0], star, [image("Art/UI/sparkle2")]),
+            *([obj("Star", [0, 255, 0], star, [image("Art/UI/sparkle2")])] if won else []),
             obj("Title", [0, 160, 0], [820, 130],
                 [{"type": "Text", "text": title, "fontSize": 104, "alignment": "MiddleCenter",
                   "color": PLUM}]),

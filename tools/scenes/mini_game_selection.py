@@ -33,10 +33,11 @@ def tile(index, scene, label):
 def build():
     canvas = obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas"}], children=[
         obj("Background", [0, 0, 0], [W, H], [image("Art/MiniGame3/background")]),
-        obj("Title", [0, 330, 0], [1200, 120],
+        # On the meadow, clear of the sun and the clouds in the sky.
+        obj("Title", [0, 170, 0], [1200, 120],
             [{"type": "Text", "text": "Pick a game!", "fontSize": 96,
               "alignment": "MiddleCenter", "color": PLUM}]),
-        obj("Games", [0, 20, 0], [W, 400], children=[tile(i, *g) for i, g in enumerate(GAMES)]),
+        obj("Games", [0, -120, 0], [W, 400], children=[tile(i, *g) for i, g in enumerate(GAMES)]),
         fade_cover(),
     ])
     manager = obj(MANAGER, components=[{"type": MANAGER}])
