@@ -40,9 +40,11 @@ TARGETS = "Canvas/Targets"
 FINISH = "Canvas/Finish"
 MANAGER = "GameplayCommonManager"
 
-# The devices' parent sits right of the centre so that the parking places the
-# code slides them to (local positions) end on screen, left of the patient.
-DEVICES_AT = (150, 0)
+# The devices' parent sits left of the centre so that the parking places the
+# code slides them to (local positions) lie off the left edge: a finished
+# device slides away instead of parking under the pause button or over the
+# eye chart.
+DEVICES_AT = (-420, 0)
 
 # Each tool: class, tray sprite, target tag and name, the spot its working point
 # goes to (screen, y down), the tool's offset from its working point to its pivot
