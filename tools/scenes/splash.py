@@ -77,7 +77,8 @@ def network_panels():
     """The panel shown while the connection is checked, and the one that offers
     try again and leave when there is none. Both start hidden."""
     def card(name, children):
-        return obj(name, [0, 0, 0], [W, H], [image(None, raycast=True, color=DIM)],
+        # The dim overhangs the reference screen, so a wider or taller one stays covered.
+        return obj(name, [0, 0, 0], [2560, 1440], [image(None, raycast=True, color=DIM)],
                    active=False, children=[
             obj("Panel", [0, 0, 0], svg_size("Art/UI/popup_panel"),
                 [image("Art/UI/popup_panel")], children=children)])
