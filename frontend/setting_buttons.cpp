@@ -158,6 +158,8 @@ void SettingButtonsScript::Start() {
 }
 
 void SettingButtonsScript::settingBtnClick() {
+  // The fan opening or closing clicks like a switch.
+  if (SoundController* s = SoundController::Instance()) s->PlaySettingButtonClickedSound();
   SetInteractable(settingBtn.get(), false);
   GameObject* home = homeBtn.get();
   GameObject* music = musicBtn.get();
@@ -200,6 +202,8 @@ void SettingButtonsScript2::Start() {
 }
 
 void SettingButtonsScript2::settingBtnClick() {
+  // The fan opening or closing clicks like a switch.
+  if (SoundController* s = SoundController::Instance()) s->PlaySettingButtonClickedSound();
   SetInteractable(settingBtn.get(), false);
   GameObject* home = homeBtn.get();
   GameObject* music = musicBtn.get();

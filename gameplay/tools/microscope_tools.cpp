@@ -29,6 +29,10 @@ void MicroscopeTool::OnContact(GameObject& target) {
 
 // The spot is looked at once only: it goes for good.
 void MicroscopeTool::StartWork(GameObject& target) {
+  // The lens scans the tongue as its screen opens.
+  if (SoundController* s = _soundController.get();
+      s && SoundController::EffectsOn() && s->ScannerSound)
+    s->ScannerSound->Play();
   Destroy(&target);
   StartCoroutine(MoveBackE(), "MoveBackE");
 }
