@@ -12,8 +12,11 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/tween.h"
+#include "foundation/fade.h"
 #include "foundation/flurry_analytics_check.h"
 #include "foundation/my_constants.h"
+#include "foundation/sound_controller.h"
+#include "frontend/exit.h"
 #include "minigames/mini_game_palette.h"
 #include "minigames/mini_game_results.h"
 #include "monetization/tessivo.h"
@@ -28,6 +31,8 @@ using F = BottomCollider;
 
 HT_REGISTER(MiniGameSelectionManager) {
   t.op("MiniGameSelected", static_cast<void (S::*)(const std::string&)>(&S::MiniGameSelected));
+  t.op("HomeButton", &S::HomeButton);
+  t.routine("HomeE", &S::HomeE);
 }
 
 HT_REGISTER(MiniGame1Manager) {
@@ -124,9 +129,25 @@ void MiniGameSelectionManager::Start() {
 }
 
 void MiniGameSelectionManager::MiniGameSelected(const std::string& scene) {
+  if (leaving_) return;
   FlurryAnalyticsCheck::EndSessionFlurry();
   Engine::Get().scenes().LoadScene(scene);
   Log::Info("somethig");
+}
+
+void MiniGameSelectionManager::HomeButton() {
+  if (leaving_) return;
+  leaving_ = true;
+  Exit::stopAtLoading = true;
+  if (auto* s = Engine::Get().FindObjectOfType<SoundController>()) s->PlayButtonTapSound();
+  StartCoroutine(HomeE(), "HomeE");
+}
+
+Routine MiniGameSelectionManager::HomeE() {
+  if (auto* f = Engine::Get().FindObjectOfType<Fade>()) f->FadeIn();
+  co_await WaitForSeconds(1);
+  FlurryAnalyticsCheck::EndSessionFlurry();
+  Engine::Get().scenes().LoadScene("Mainmenu");
 }
 
 // ---- manager ----------------------------------------------------------------

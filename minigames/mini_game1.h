@@ -18,8 +18,15 @@ class Rigidbody2D;
 class MiniGameSelectionManager : public Behaviour {
  public:
   void MiniGameSelected(const std::string& scene);
+  // The way back to the main menu, behind the fade; a second press, or one after a
+  // game was chosen, does nothing.
+  void HomeButton();
+  Routine HomeE();
 
   void Start() override;
+
+ private:
+  bool leaving_ = false;
 };
 
 class MiniGame1Manager : public Behaviour {

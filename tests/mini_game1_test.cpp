@@ -4,7 +4,6 @@
 // bucket and the floor, the clock and the results, the ways out; and the
 // selection screen's buttons.
 #include "minigames/mini_game1.h"
-#include "minigames/mini_game_palette.h"
 
 #include <set>
 
@@ -17,6 +16,7 @@
 #include "foundation/my_utils.h"
 #include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
+#include "minigames/mini_game_palette.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -377,6 +377,22 @@ TEST_F(MiniGame1Test, TheSelectionScreenShutsTheGamesLeftOutAndLoadsTheChosenOne
   EXPECT_EQ(log_.Count("somethig"), 1);
   Frames(1);
   EXPECT_EQ(engine_.scenes().activeScene()->name(), "MiniGame-2");
+}
+
+TEST_F(MiniGame1Test, TheSelectionScreensHomeButtonLeadsBackToTheMenuOnce) {
+  ASSERT_NE(engine_.scenes().LoadSceneNow("MiniGameSelection"), nullptr);
+  Frames(1);
+  Exit::stopAtLoading = false;
+  Get<Button>("Canvas/HomeButton")->onClick.Invoke();
+  EXPECT_TRUE(Exit::stopAtLoading);  // the back key stays shut through the fade
+  // A tile or a second home press while the fade runs leaves the road as it is.
+  Get<Button>("Canvas/HomeButton")->onClick.Invoke();
+  Get<Button>("Canvas/Games/Game1")->onClick.Invoke();
+  EXPECT_EQ(log_.Count("somethig"), 0);
+  Seconds(0.9);
+  EXPECT_EQ(engine_.scenes().activeScene()->name(), "MiniGameSelection");
+  Seconds(0.2);
+  EXPECT_EQ(engine_.scenes().activeScene()->name(), "Mainmenu");
 }
 
 TEST_F(MiniGame1Test, ASelectionTileWhoseGameNoBuildHoldsIsShutAndShowsItsLock) {

@@ -7,6 +7,7 @@ from .popups import PLUM, exit_canvas
 MANAGER = "MiniGameSelectionManager"
 TILE = "Art/UI/level_minigame"
 STEP = 340
+CORNER = 100  # the home button's centre, from the top and left edges, as on the patients screen
 # (scene, what the tile says)
 GAMES = [("MiniGame-1", "Catch"), ("MiniGame-2", "Maze"), ("MiniGame-3", "Tap"),
          ("MiniGame-4", "Shuffle")]
@@ -38,6 +39,10 @@ def build():
             [{"type": "Text", "text": "Pick a game!", "fontSize": 96,
               "alignment": "MiddleCenter", "color": PLUM}]),
         obj("Games", [0, -120, 0], [W, 400], children=[tile(i, *g) for i, g in enumerate(GAMES)]),
+        # The way back to the menu for a child who came here and wants something else.
+        obj("HomeButton", [-W / 2 + CORNER, H / 2 - CORNER, 0], [140, 140], [
+            image("Art/UI/button_home", raycast=True),
+            {"type": "Button", "onClick": [bind(MANAGER, MANAGER, "HomeButton")]}]),
         fade_cover(),
     ])
     manager = obj(MANAGER, components=[{"type": MANAGER}])
