@@ -33,6 +33,13 @@ HT_REGISTER(LevelSelectionManager) {
 namespace {
 constexpr float kBannerGap = 0.5f;
 constexpr float kLoadingTime = 2.0f;
+
+// The services' rating dialog, while it is up over the hub.
+bool RatingDialogOpen() {
+  Tessivo* ads = Tessivo::Instance();
+  GameObject* dialog = ads ? ads->RateUsDialog.get() : nullptr;
+  return dialog && dialog->activeInHierarchy();
+}
 }  // namespace
 
 std::string LevelButtonComponent::SceneName() const {
@@ -63,6 +70,8 @@ void LevelSelectionManager::Start() {
     // Levels this build leaves out are passed over, so they never stop the player;
     // when none is left to play, the next one is started anyway and names its
     // missing scene.
+    // The level just finished is offered to the rating dialog (levels count from 1).
+    if (Tessivo* ads = Tessivo::Instance()) ads->ShowRateUsDialog(next);
     int playable = NextPlayable(next);
     if (playable >= int(levelButtons.size())) playable = next;
     if (MyUtils::GetInt(MyConstants::Levels_Unlocked, 1) < playable + 1)
@@ -124,6 +133,8 @@ void LevelSelectionManager::ShowLoading() {
 }
 
 Routine LevelSelectionManager::LoadNextLevel() {
+  // The next level waits for the grown-up to answer the rating dialog.
+  while (RatingDialogOpen()) co_await NextFrame();
   ShowLoading();
   co_await WaitForSeconds(kBannerGap);
   co_await WaitForSeconds(kLoadingTime);

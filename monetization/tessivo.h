@@ -18,6 +18,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/handle.h"
+#include "monetization/platform/store_clients.h"
 
 namespace ht {
 
@@ -166,6 +167,12 @@ class Tessivo : public Behaviour {
   void enableOpenAdsWhichWereTemporarilyPaused();
   bool isOpenAdsPaused() const { return pauseOpenAds; }
   void startCheckingForAnUpdate();
+  // Preference key: 1 once the player has rated in the game's own dialog.
+  static constexpr const char* USER_HAS_REVIEWED = "userhasreviewed";
+  // The app-update flow (its routines run on this object).
+  services::AppUpdateClient* appUpdateManager = nullptr;
+  std::shared_ptr<services::AppUpdateInfo> appUpdateInfoResult;
+  services::AppUpdateOptions appUpdateOptions;
   void log(const std::string& msg);
 
   // The extension points of the formats that live beside this manager (rewarded

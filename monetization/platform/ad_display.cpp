@@ -130,7 +130,7 @@ void AdDisplay::Remove(AdId id) {
 
 void AdDisplay::ShowFullScreen(AdId id, const std::string& network, AdUnitFormat format,
                                const std::string& placement, double closeAfter,
-                               std::function<void()> closed) {
+                               std::function<void()> closed, bool skip) {
   if (full_.id) CloseFullScreen();
   Engine& e = Engine::Get();
   GameObject* panel = Rect(Root(), "TestAd " + network + " " + AdUnitFormatKey(format),
@@ -151,6 +151,13 @@ void AdDisplay::ShowFullScreen(AdId id, const std::string& network, AdUnitFormat
   Label(close, "X", {150, 150}, {0, 0}, "X", 96, kBlack);
   close->AddComponent<Button>()->onClick.AddListener([this] { closeRequested_ = true; });
   close->SetActive(false);
+  const bool rewarded =
+      format == AdUnitFormat::Rewarded || format == AdUnitFormat::RewardedInterstitial;
+  if (rewarded)
+    full_.countdown = Label(panel, "Countdown", {1600, 90}, {0, -230}, "", 72, kMarkColor);
+  full_.rewarded = rewarded;
+  full_.skip = skip;
+  full_.shownCount = -1;
   full_.id = id;
   full_.object = panel;
   full_.closeButton = close;
@@ -170,6 +177,7 @@ void AdDisplay::CloseFullScreen() {
   // Something else (a pause popup) may own the time scale by now.
   if (e.timeScale() == 0) e.SetTimeScale(full_.savedTimeScale);
   auto closed = std::move(full_.closed);
+  ranToEnd_ = full_.shownAt >= 0 && full_.ran >= full_.closeAfter - 1e-6;
   full_ = {};
   closeRequested_ = false;
   focusToSend_ = 1;
@@ -184,10 +192,21 @@ void AdDisplay::Tick(double unscaledNow) {
   }
   if (!full_.id) return;
   if (full_.shownAt < 0) full_.shownAt = unscaledNow;
-  bool due = unscaledNow - full_.shownAt >= full_.closeAfter - 1e-6;
-  if (due)
+  const double ran = full_.ran = unscaledNow - full_.shownAt;
+  bool due = ran >= full_.closeAfter - 1e-6;
+  // A rewarded ad may be closed early (and its reward skipped) from its first second.
+  bool closable = due || (full_.rewarded && ran >= 1);
+  if (closable)
     if (GameObject* c = full_.closeButton.get(); c && !c->activeSelf()) c->SetActive(true);
-  if (closeRequested_ || (due && Engine::Get().config().headless)) CloseFullScreen();
+  if (Text* t = full_.countdown.get()) {
+    const int left = due ? 0 : int(std::ceil(full_.closeAfter - ran - 1e-6));
+    if (left != full_.shownCount) {
+      full_.shownCount = left;
+      t->SetText(left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned");
+    }
+  }
+  bool headlessDone = due || (full_.skip && ran >= full_.closeAfter / 2 - 1e-6);
+  if (closeRequested_ || (headlessDone && Engine::Get().config().headless)) CloseFullScreen();
 }
 
 }  // namespace ht::services

@@ -17,7 +17,8 @@
 
 namespace ht {
 class GameObject;
-}
+class Text;
+}  // namespace ht
 
 namespace ht::services {
 
@@ -46,9 +47,16 @@ class AdDisplay {
   void Remove(AdId id);
   // `closed` runs (from Tick) when the player closes the ad or, headless, when
   // `closeAfter` seconds of unscaled time have passed.
+  //
+  // A rewarded format runs `closeAfter` seconds with a countdown to its reward;
+  // its close button is there from the first second, and closing before the
+  // countdown is over skips the reward (ranToEnd() is false in `closed`).
+  // Headless, `skip` closes it halfway, else at its end.
   void ShowFullScreen(AdId id, const std::string& network, AdUnitFormat format,
-                      const std::string& placement, double closeAfter,
-                      std::function<void()> closed);
+                      const std::string& placement, double closeAfter, std::function<void()> closed,
+                      bool skip = false);
+  // Whether the full-screen ad that closed last had run its whole length.
+  bool ranToEnd() const { return ranToEnd_; }
   bool fullScreenShowing() const { return full_.id != 0; }
   AdId fullScreenId() const { return full_.id; }
   // Closes the full-screen ad now (its close button).
@@ -70,6 +78,11 @@ class AdDisplay {
     Ref<GameObject> closeButton;
     double shownAt = -1;
     double closeAfter = 0;
+    double ran = 0;  // seconds on screen at the last tick
+    bool rewarded = false;
+    bool skip = false;
+    int shownCount = -1;  // the countdown's last shown second
+    Ref<Text> countdown;
     float savedTimeScale = 1;
     std::function<void()> closed;
   };
@@ -77,6 +90,7 @@ class AdDisplay {
   std::vector<Shown> banners_;
   Full full_;
   bool closeRequested_ = false;
+  bool ranToEnd_ = false;
   int focusToSend_ = 0;  // -1 lost, +1 gained
 };
 

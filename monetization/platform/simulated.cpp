@@ -241,8 +241,9 @@ bool SimulatedAdNetwork::Show(AdId id, const std::string& placement) {
   }
   ad->state = State::Showing;
   double closeAfter = f.closeAfter ? *f.closeAfter : defaultCloseAfter_;
-  hub_.display().ShowFullScreen(id, name_, ad->format, placement, closeAfter,
-                                [this, id] { Closed(id); });
+  // A rewarded ad the file says is skipped closes early; watched, it runs its length.
+  hub_.display().ShowFullScreen(
+      id, name_, ad->format, placement, closeAfter, [this, id] { Closed(id); }, !f.reward);
   Later(id, 0, [this, id](Ad& a) {
     if (a.listener.displayed) a.listener.displayed(id);
     if (Ad* b = Find(id); b && b->listener.impression) b->listener.impression(id);
@@ -261,8 +262,8 @@ void SimulatedAdNetwork::Closed(AdId id) {
   ad->state = State::Spent;
   bool rewardable =
       ad->format == AdUnitFormat::Rewarded || ad->format == AdUnitFormat::RewardedInterstitial;
-  if (rewardable && sim_.format(ad->format).reward && ad->listener.rewarded)
-    ad->listener.rewarded(id);
+  // The network rewards a video that ran to its end, however the file set it up.
+  if (rewardable && hub_.display().ranToEnd() && ad->listener.rewarded) ad->listener.rewarded(id);
   if (Ad* again = Find(id); again && again->listener.closed) again->listener.closed(id);
 }
 

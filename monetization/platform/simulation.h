@@ -87,6 +87,8 @@ struct FormatSim {
   double paidValue = 0.002;
   std::string currency = "USD";
   std::string networkName;  // empty: the network's own name
+  // Rewarded formats, headless: the player watches to the end (true) or skips
+  // halfway (false). In a window the player decides with the close button.
   bool reward = true;
   std::optional<double> closeAfter;
 };

@@ -9,6 +9,7 @@ it, onto a floor just under the screen's bottom edge.
 """
 from .common import camera, fade_cover, image, obj, svg_size, W, H
 from .mini_game3 import SCORE_X, badge, result_popup
+from .rewarded import with_watch_to_win
 from .popups import PLUM, exit_canvas, pause_layer
 
 MANAGER = "MiniGame1Manager"
@@ -75,8 +76,9 @@ def build():
         pause_layer("Canvas"),
         result_popup("YouWon", "You won!", "A new friend is free to play", "GameCompleteOk",
                      manager=MANAGER),
-        result_popup("GameOverPopUp", "Oh, a sweet!", "Catch 5 good things first",
-                     "GameOverOk", manager=MANAGER),
+        with_watch_to_win(result_popup("GameOverPopUp", "Oh, a sweet!",
+                                       "Catch 5 good things first", "GameOverOk", manager=MANAGER),
+                          "Canvas/GameOverPopUp", "Canvas/YouWon"),
         fade_cover(),
     ])
     manager = obj(MANAGER, components=[{

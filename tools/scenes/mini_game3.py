@@ -10,6 +10,7 @@ under the rim is covered by the front; a clear cover takes the taps there. The
 lower row comes after the upper one and so stands in front of it.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
+from .rewarded import with_watch_to_win
 from .popups import DIM, PAUSE_AT, PLUM, exit_canvas, pause_layer
 
 MANAGER = "MiniGame3Manager"
@@ -129,7 +130,9 @@ def build():
         pause_layer("Canvas"),
         # Taps still reach the objects that are out when a card opens.
         result_popup("YouWonPopup", "You won!", "A new friend is free to play", "GameCompleteOk"),
-        result_popup("GameOverPopUp", "Time's up!", "Tap 3 germs to win", "GameOverOk"),
+        with_watch_to_win(result_popup("GameOverPopUp", "Time's up!", "Tap 3 germs to win",
+                                       "GameOverOk"),
+                          "Canvas/GameOverPopUp", "Canvas/YouWonPopup"),
         fade_cover(),
     ])
     manager = obj(MANAGER, components=[{

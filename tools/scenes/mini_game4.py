@@ -8,6 +8,7 @@ when it is hidden, is drawn before the cup and so behind it.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
 from .mini_game3 import result_popup
+from .rewarded import with_watch_to_win
 from .popups import PLUM, exit_canvas, pause_layer
 
 MANAGER = "MiniGame4Manager"
@@ -81,8 +82,9 @@ def build():
         pause_layer("Canvas"),
         result_popup("YouWonPopup", "You won!", "A new friend is free to play",
                      "GameCompleteOk", MANAGER),
-        result_popup("GameOverPopUp", "Try again!", "Find the ball 3 times to win",
-                     "GameOverOk", MANAGER),
+        with_watch_to_win(result_popup("GameOverPopUp", "Try again!",
+                                       "Find the ball 3 times to win", "GameOverOk", MANAGER),
+                          "Canvas/GameOverPopUp", "Canvas/YouWonPopup"),
         fade_cover(),
     ])
     manager = obj(MANAGER, components=[{

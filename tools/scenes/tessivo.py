@@ -3,6 +3,7 @@ settings, one child per ad-format component, and a canvas with the app-open
 backdrop and the dialogs the manager opens. It survives every later load.
 """
 from .common import BUILD, image, obj, W, H
+from .services_dialogs import no_internet_dialog, rate_us_dialog
 
 PATH = "Tessivo"
 CANVAS = f"{PATH}/TessivoCanvas"
@@ -38,6 +39,14 @@ SETTINGS = {
 }
 
 
+# The daily reminder: a day after the last start, then every day.
+REMINDER_HOURS = 24
+REMINDER_TEXT = "Emma, Marrie, Mason and Jason are waiting for their check-up!"
+# The attribution key is a secret setting of the build, like the MAX SDK key.
+APPSFLYER_DEV_KEY = "ht-af-dev-key-2b9e4c7a1d"
+ITUNES_ID = "6470123456"
+
+
 def tessivo():
     main_menu = BUILD[1] if len(BUILD) > 1 else "LevelSelectionScreen"
     manager = {"type": "Tessivo", **SETTINGS, "MainMenuSceneName": main_menu,
@@ -48,10 +57,22 @@ def tessivo():
                  [{"type": "Canvas", "sortingOrder": SORTING_ORDER}], children=[
         obj("OpenAdBG", [0, 0, 0], [W * 2, H * 2], [image(None, raycast=True, color=BACKDROP)],
             active=False),
-        obj("RateUsDialog", [0, 0, 0], [W, H], active=False),
-        obj("NoInternetDialog", [0, 0, 0], [W, H], active=False),
+        rate_us_dialog(CANVAS),
+        no_internet_dialog(CANVAS),
     ])
     parts = [obj(name, components=[{"type": name}]) for name in (
-        "InterestitialsManager", "AdmobOpenAds", "MaxOpenAds", "AdmobBanners", "MaxBanners")]
+        "InterestitialsManager", "AdmobOpenAds", "MaxOpenAds", "AdmobBanners", "MaxBanners",
+        "RVManager")]
+    parts += [
+        obj("GooglePlayReviewManager",
+            components=[{"type": "GooglePlayReviewManager", "EnableInAppReview": True}]),
+        obj("DailyNotification", components=[{
+            "type": "DailyNotification", "Hours": REMINDER_HOURS, "MessageText": REMINDER_TEXT}]),
+        obj("Tessivo_AppsFlyer", components=[{
+            "type": "Tessivo_AppsFlyer", "AppsFlyerDevKey": APPSFLYER_DEV_KEY,
+            "ItunesID": ITUNES_ID}]),
+    ]
+    # Rewarded interstitials load only once the manager turns this on (AdMob serves them).
+    rv_inter = obj("RVInterObj", components=[{"type": "AdmobRVInter"}], active=False)
     return obj(PATH, components=[manager], children=parts + [
-        obj("RVInterObj", active=False), canvas])
+        rv_inter, canvas])

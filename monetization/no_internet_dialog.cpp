@@ -1,0 +1,49 @@
+#include "monetization/no_internet_dialog.h"
+
+#include "engine/device.h"
+#include "engine/log.h"
+#include "engine/reflect.h"
+#include "monetization/layer.h"
+
+namespace ht {
+
+HT_REGISTER(NoInternetDialog) {
+  t.field("landscape", &NoInternetDialog::landscape);
+  t.field("portrait", &NoInternetDialog::portrait);
+  t.op("quite", &NoInternetDialog::quite);
+  t.op("retry", &NoInternetDialog::retry);
+}
+
+GameObject* NoInternetDialog::CurrentPanel() const {
+  return Application::screenOrientation() == ScreenOrientation::LandscapeLeft ? landscape.get()
+                                                                              : portrait.get();
+}
+
+void NoInternetDialog::OnEnable() {
+  GameObject* panel = CurrentPanel();
+  // The other layout may be left over from an opening in the other orientation.
+  for (GameObject* p : {landscape.get(), portrait.get()})
+    if (p && p != panel) p->SetActive(false);
+  if (panel)
+    panel->SetActive(true);
+  else
+    Log::Error("NoInternetDialog on '" + gameObject()->Path() + "': no panel for " +
+               ScreenOrientationName(Application::screenOrientation()));
+}
+
+void NoInternetDialog::quite() {
+  layer::Event("AppQuitNoInternet");
+  Application::Quit();
+}
+
+void NoInternetDialog::retry() {
+  if (Application::internetReachability() != NetworkReachability::NotReachable) {
+    if (GameObject* panel = CurrentPanel()) panel->SetActive(false);
+    gameObject()->SetActive(false);
+    return;
+  }
+  layer::Event("RetryInternetCheck");
+  layer::Log("There is No Network Connection.");
+}
+
+}  // namespace ht

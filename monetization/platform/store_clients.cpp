@@ -1,0 +1,46 @@
+#include "monetization/platform/store_clients.h"
+
+#include "engine/log.h"
+#include "frontend/store_links.h"
+
+namespace ht::services {
+
+StoreTaskPtr SimulatedReviewClient::RequestReviewFlow(
+    std::shared_ptr<std::optional<PlayReviewInfo>> info) {
+  std::string error = config_.prepareError;
+  if (error.empty() && !config_.available) error = "ReviewUnavailable";
+  if (error.empty() && info) *info = PlayReviewInfo{config_.storePage};
+  return StoreTask::After(config_.prepareSeconds, error);
+}
+
+StoreTaskPtr SimulatedReviewClient::LaunchReviewFlow(const PlayReviewInfo& info) {
+  ++launches_;
+  if (!config_.launchError.empty())
+    return StoreTask::After(config_.launchSeconds, config_.launchError);
+  // The desktop has no review prompt of its own: the store page stands in for it.
+  // A store page is a link out, so it goes where every link out goes.
+  if (!info.storePage.empty()) StoreLinks::Open(info.storePage, "the store review");
+  return StoreTask::After(config_.launchSeconds);
+}
+
+StoreTaskPtr SimulatedAppUpdateClient::GetAppUpdateInfo(std::shared_ptr<AppUpdateInfo> info) {
+  if (info && config_.checkError.empty())
+    *info = AppUpdateInfo{config_.available, config_.stalenessDays, config_.priority};
+  return StoreTask::After(config_.checkSeconds, config_.checkError);
+}
+
+StoreTaskPtr SimulatedAppUpdateClient::StartUpdate(const AppUpdateInfo& info,
+                                                   const AppUpdateOptions&) {
+  if (!info.updateAvailable) return StoreTask::After(0, "ERROR_UPDATE_UNAVAILABLE");
+  downloaded_ = config_.downloadError.empty();
+  return StoreTask::After(config_.downloadSeconds, config_.downloadError);
+}
+
+StoreTaskPtr SimulatedAppUpdateClient::CompleteUpdate() {
+  if (!downloaded_) return StoreTask::After(0, "ERROR_DOWNLOAD_NOT_PRESENT");
+  if (!config_.completeError.empty()) return StoreTask::After(0.2, config_.completeError);
+  Log::Info("AppUpdate: the downloaded update is installed and runs from the next start");
+  return StoreTask::After(0.2);
+}
+
+}  // namespace ht::services
