@@ -26,7 +26,7 @@ void WatchToWin::OnEnable() {
 }
 
 void WatchToWin::OnApplicationFocus(bool focused) {
-  if (focused && asked_) Invoke("AfterVideo", 0.5f);
+  if (focused && asked_) Invoke("AfterVideo", 2.0f);
 }
 
 void WatchToWin::AfterVideo() {

@@ -18,8 +18,9 @@ class WatchToWin : public Behaviour {
   static constexpr const char* PLACEMENT = "watch_to_win";
 
   void Watch();
-  // Half a second after the game is back from the video: a video closed without
-  // its reward sends no word, so the button comes back here for another try.
+  // Two seconds after the game is back from the video (time for the next one to
+  // load): a video closed without its reward sends no word, so the button comes
+  // back here for another try when a video is ready.
   void AfterVideo();
 
   void OnEnable() override;
