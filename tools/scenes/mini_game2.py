@@ -17,6 +17,7 @@ import math
 from .common import fade_cover, image, obj, svg_size, W, H
 from .mini_game3 import badge, result_popup
 from .popups import exit_canvas, pause_layer
+from .rewarded import with_watch_to_win
 
 MANAGER = "MiniGame2Manager"
 ART = "Art/MiniGame2"
@@ -175,8 +176,9 @@ def build():
         pause_layer("Canvas"),
         result_popup("YouWon", "You won!", "A new friend is free to play", "GameCompleteOk",
                      manager=MANAGER),
-        result_popup("GameOver", "Time's up!", "Steer up to the tooth to win", "GameOverOk",
-                     manager=MANAGER),
+        with_watch_to_win(result_popup("GameOver", "Time's up!", "Steer up to the tooth to win",
+                                       "GameOverOk", manager=MANAGER),
+                          "Canvas/GameOver", "Canvas/YouWon"),
         fade_cover(),
     ])
     manager = obj(MANAGER, components=[{
