@@ -1,18 +1,23 @@
 // The services layer's own share of an idle frame once it has started: the
 // pump of client results and timers, and the every-frame handlers of the
-// manager and its format components, with the start-up done, a banner up and
-// an interstitial loaded.
+// manager and its format components (the rewarded ones, the reminder and the
+// attribution forwarder too), with the start-up done, a banner up and an
+// interstitial and a rewarded video loaded.
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "monetization/admob_rv_inter.h"
 #include "monetization/banners.h"
+#include "monetization/daily_notification.h"
 #include "monetization/interestitials_manager.h"
 #include "monetization/open_ads.h"
 #include "monetization/platform/services.h"
+#include "monetization/rv_manager.h"
 #include "monetization/tessivo.h"
+#include "monetization/tessivo_attribution.h"
 
 namespace {
 
@@ -24,7 +29,12 @@ const char* kScene = R"({"objects": [
      {"name": "AdmobOpenAds", "components": [{"type": "AdmobOpenAds"}]},
      {"name": "MaxOpenAds", "components": [{"type": "MaxOpenAds"}]},
      {"name": "AdmobBanners", "components": [{"type": "AdmobBanners"}]},
-     {"name": "MaxBanners", "components": [{"type": "MaxBanners"}]}]}]})";
+     {"name": "MaxBanners", "components": [{"type": "MaxBanners"}]},
+     {"name": "RVManager", "components": [{"type": "RVManager"}]},
+     {"name": "DailyNotification", "components": [{"type": "DailyNotification", "Hours": 24,
+        "MessageText": "See you tomorrow"}]},
+     {"name": "Tessivo_AppsFlyer", "components": [{"type": "Tessivo_AppsFlyer"}]},
+     {"name": "RVInterObj", "components": [{"type": "AdmobRVInter"}]}]}]})";
 
 void BM_ServicesIdleFrame(benchmark::State& state) {
   ht::Log::SetPrintLevel(ht::LogLevel::Error);
@@ -42,8 +52,14 @@ void BM_ServicesIdleFrame(benchmark::State& state) {
   t->ShowBanner("banner", ht::AdSize::Banner(), 0, 1, false, true);
   e.RunFor(5);
   if (!t->bannerBeingShown) return state.SkipWithError("no banner up");
-  std::vector<ht::Component*> parts = {t, ht::InterestitialsManager::Instance(),
-                                       ht::AdmobOpenAds::Instance(), ht::MaxOpenAds::Instance()};
+  std::vector<ht::Component*> parts = {t,
+                                       ht::InterestitialsManager::Instance(),
+                                       ht::AdmobOpenAds::Instance(),
+                                       ht::MaxOpenAds::Instance(),
+                                       ht::RVManager::Instance(),
+                                       ht::AdmobRVInter::Instance(),
+                                       e.FindObjectOfType<ht::DailyNotification>(),
+                                       &ht::Tessivo_AppsFlyer::Instance()};
   uint64_t allocations = 0;
   for (auto _ : state) {
     uint64_t before = ht::bench::AllocationCount();
