@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render.h"
+#include "engine/screen.h"
 #include "monetization/platform/services.h"
 
 namespace ht {
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
   ht::services::Services::SetDataDir(
       cfg.prefsPath.empty() ? scratch.Make()
                             : std::filesystem::path(cfg.prefsPath).parent_path().string());
+  // Headless, the screen is the off-screen picture: --window gives its shape.
+  if (!window && opts->windowW > 0) ht::Screen::SetSize(opts->windowW, opts->windowH);
 
   if (!opts->script.empty()) {
     if (!opts->headless) {

@@ -12,7 +12,26 @@ const char* UsageText() {
          "                  [--services FILE] [--assets DIR] [--scene NAME]\n"
          "                  [--fullscreen] [--window WxH]\n"
          "Without --headless the game opens a window (F11 toggles full screen); headless,\n"
-         "--screenshot writes the last frame at 1920x1080. Scripts: docs/scenarios.md\n";
+         "--window sets the screen's size (default 1920x1080) and --screenshot writes the\n"
+         "last frame at that size. Scripts: docs/scenarios.md\n";
+}
+
+bool ParseSize(const std::string& v, int& w, int& h, std::string& error) {
+  size_t x = v.find('x');
+  char* end = nullptr;
+  long a = x == std::string::npos ? 0 : std::strtol(v.c_str(), &end, 10);
+  bool ok = x != std::string::npos && end == v.c_str() + x;
+  long b = ok ? std::strtol(v.c_str() + x + 1, &end, 10) : 0;
+  if (!ok || end == v.c_str() + x + 1 || *end) {
+    error = "\"" + v + "\" is not a size: expected WxH, e.g. 1280x720";
+    return false;
+  }
+  if (a < 64 || b < 64 || a > 16384 || b > 16384) {
+    error = "size \"" + v + "\" is outside 64..16384 pixels a side";
+    return false;
+  }
+  w = int(a), h = int(b);
+  return true;
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -72,12 +91,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!number(o.seconds)) return std::nullopt;
     } else if (a == "--window") {
       if (!value(v)) return std::nullopt;
-      size_t x = v.find('x');
-      if (x == std::string::npos)
-        return error = "--window expects WxH, e.g. 1280x720", std::nullopt;
-      o.windowW = std::atoi(v.substr(0, x).c_str());
-      o.windowH = std::atoi(v.substr(x + 1).c_str());
-      if (o.windowW < 64 || o.windowH < 64) return error = "--window: size too small", std::nullopt;
+      std::string why;
+      if (!ParseSize(v, o.windowW, o.windowH, why)) return error = "--window: " + why, std::nullopt;
     } else if (a == "--help" || a == "-h") {
       error = "";
       return std::nullopt;

@@ -25,6 +25,10 @@ struct Options {
   std::string scene;  // first scene; default the build list's first
 };
 
+// "WxH" with both sides 64..16384 pixels (a window or a headless picture); false
+// with the reason in `error`.
+bool ParseSize(const std::string& text, int& w, int& h, std::string& error);
+
 // Parses argv; on a bad option returns nullopt and writes the reason to `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 const char* UsageText();

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "app/scenario_probes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/reflect.h"
+#include "engine/screen.h"
 
 namespace ht {
 namespace {
@@ -174,6 +176,11 @@ class Runner {
       return "";
     }
     if (v == "key") return args(1, 1);
+    if (v == "window") {
+      if ((e = args(1, 1)) != "") return e;
+      int sw = 0, sh = 0;
+      return ParseSize(w[1], sw, sh, e) ? "" : e;
+    }
     if (v == "focus") {
       if ((e = args(1, 1)) != "") return e;
       return w[1] == "gained" || w[1] == "lost" ? "" : "focus gained|lost";
@@ -465,6 +472,11 @@ class Runner {
     } else if (v == "key") {
       probes::PressKey(w[1]);
       Frame();
+    } else if (v == "window") {
+      int sw = 0, sh = 0;
+      std::string why;
+      ParseSize(w[1], sw, sh, why);
+      Screen::SetSize(sw, sh);
     } else if (v == "focus") {
       engine_.SendFocus(w[1] == "gained");
     } else if (v == "call") {

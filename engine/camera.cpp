@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
+#include "engine/screen.h"
 
 namespace ht {
 
@@ -70,11 +71,13 @@ Vec3 Camera::WorldToScreenPoint(Vec3 w) const {
 }
 
 Vec3 Camera::ScreenToViewportPoint(Vec3 s) const {
-  return {s.x / Input::kReferenceWidth, s.y / Input::kReferenceHeight, s.z};
+  Letterbox f = Screen::fit();
+  return {(s.x - f.viewMin.x) / f.viewSize.x, (s.y - f.viewMin.y) / f.viewSize.y, s.z};
 }
 
 Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
-  return {v.x * Input::kReferenceWidth, v.y * Input::kReferenceHeight, v.z};
+  Letterbox f = Screen::fit();
+  return {f.viewMin.x + v.x * f.viewSize.x, f.viewMin.y + v.y * f.viewSize.y, v.z};
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 w) const {

@@ -1,8 +1,10 @@
-// Orthographic 2D camera. Its view is the reference screen (1920 x 1080 pixels,
-// origin bottom-left, y up) centred on the camera's world position;
-// `orthographicSize` is half the view's height in world units, so the default
-// 540 maps one screen pixel onto one world unit. Only the camera's world
-// position counts: its rotation and scale are ignored.
+// Orthographic 2D camera. Its view is the screen (engine/screen.h: the 1920 x
+// 1080 reference area, origin bottom-left, y up, extended to the screen's shape)
+// with the reference area's centre on the camera's world position;
+// `orthographicSize` is half the reference area's height in world units, so the
+// default 540 maps one screen pixel onto one world unit. A wider or taller
+// screen shows more of the world around the same centre, never less. Only the
+// camera's world position counts: its rotation and scale are ignored.
 //
 // Depth: screen and viewport points carry a depth in z, the distance along the
 // view axis, so a screen point (x, y, d) lands at world z = camera z + d and a
@@ -20,7 +22,7 @@ class Camera : public Component {
 
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   Vec3 WorldToScreenPoint(Vec3 world) const;
-  // Viewport: (0, 0) bottom-left to (1, 1) top-right of the view.
+  // Viewport: (0, 0) bottom-left to (1, 1) top-right of the shown screen.
   Vec3 WorldToViewportPoint(Vec3 world) const;
   Vec3 ViewportToWorldPoint(Vec3 viewport) const;
   Vec3 ScreenToViewportPoint(Vec3 screen) const;

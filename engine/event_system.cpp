@@ -17,7 +17,7 @@ const PointerEventData kNoEventData{};
 // place, without trigonometry when there is no rotation. Most UI objects are
 // unrotated, and this runs for every object of every canvas walked.
 Affine2D ChildMatrix(const Affine2D& p, const Transform& t) {
-  const Vec3& pos = t.localPosition;
+  const Vec3 pos = t.LocalTranslation();
   const Vec3& s = t.localScale;
   float la = s.x, lb = 0, lc = 0, ld = s.y;
   if (float rz = t.localEulerAngles.z; rz != 0) {

@@ -48,7 +48,23 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
   GameObject* p = owner_->parent();
-  localPosition = p ? p->transform.WorldMatrix().Inverse().Apply(world) : world;
+  localPosition = p ? p->transform.WorldMatrix().Inverse().Apply(world) - AnchorOffset() : world;
+}
+
+Vec3 Transform::AnchorOffset() const {
+  if (!rect || !rect->anchored) return {};
+  GameObject* p = owner_->parent();
+  if (!p || !p->transform.rect) return {};
+  const RectData& pr = *p->transform.rect;
+  return {(rect->anchor.x - pr.pivot.x) * pr.size.x, (rect->anchor.y - pr.pivot.y) * pr.size.y, 0};
+}
+
+void Transform::SetAnchor(Vec2 a) {
+  Vec3 placed = LocalTranslation();
+  RectData& r = EnsureRect();
+  r.anchor = a;
+  r.anchored = true;
+  localPosition = placed - AnchorOffset();
 }
 
 float Transform::worldRotationZ() const {
@@ -162,7 +178,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     Vec3 wp{world.tx, world.ty, world.tz};
     if (newParent) {
       Affine2D pm = newParent->transform.WorldMatrix();
-      transform.localPosition = pm.Inverse().Apply(wp);
+      transform.localPosition = pm.Inverse().Apply(wp) - transform.AnchorOffset();
       transform.localEulerAngles.z = worldRot - newParent->transform.worldRotationZ();
       Vec3 ps = newParent->transform.lossyScale();
       auto div = [](float a, float b) { return std::fabs(b) < 1e-9f ? a : a / b; };

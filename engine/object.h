@@ -16,12 +16,17 @@ namespace ht {
 class Scene;
 
 // Rectangle of a UI object: `size` in UI units and the pivot inside it (0..1,
-// (0,0) bottom left). The object's local position is where the pivot sits in the
-// parent's space; anchors are always the parent's centre, so the anchored
-// position is the local position's x and y.
+// (0,0) bottom left). The local position's x and y are the anchored position:
+// where the pivot sits measured from the anchor, a point of the parent's
+// rectangle (0..1, (0,0) its bottom-left corner). Without an anchor (or under a
+// parent without a rectangle) it is measured from the parent's pivot. So a
+// button anchored at (0, 1) keeps its offset from the top-left corner of a
+// canvas however wide or tall the screen makes it.
 struct RectData {
   Vec2 size{100, 100};
   Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchor{0.5f, 0.5f};
+  bool anchored = false;
 };
 
 // 2D affine world transform: rotation about z, scale in x and y; z is carried.
@@ -46,7 +51,16 @@ class Transform {
 
   GameObject* gameObject() const { return owner_; }
   Affine2D LocalMatrix() const {
-    return Affine2D::FromTRS(localPosition, localEulerAngles.z, localScale);
+    return Affine2D::FromTRS(LocalTranslation(), localEulerAngles.z, localScale);
+  }
+  // Where the anchor lies from the parent's pivot, in the parent's space (zero
+  // for an object without an anchor).
+  Vec3 AnchorOffset() const;
+  // The local position as the parent's space has it: the anchored position
+  // plus the anchor's offset.
+  Vec3 LocalTranslation() const {
+    if (!rect || !rect->anchored) return localPosition;
+    return localPosition + AnchorOffset();
   }
   Affine2D WorldMatrix() const;
   Vec3 position() const;  // world
@@ -65,6 +79,8 @@ class Transform {
   void SetPivot(Vec2 p) { EnsureRect().pivot = p; }
   Vec2 size() const { return rect ? rect->size : Vec2{0, 0}; }
   void SetSize(Vec2 s) { EnsureRect().size = s; }
+  // Moves the anchor; the object stays where it is on screen.
+  void SetAnchor(Vec2 a);
 
  private:
   GameObject* owner_;

@@ -78,7 +78,7 @@ Affine2D RelativeFrame(const Affine2D& world, Vec2 origin, float cs, float sn) {
 Affine2D ChildMatrix(const Affine2D& p, const Transform& t) {
   if (t.localEulerAngles.z != 0) return Affine2D::Compose(p, t.LocalMatrix());
   float sx = t.localScale.x, sy = t.localScale.y;
-  Vec3 q = t.localPosition;
+  Vec3 q = t.LocalTranslation();
   return {p.a * sx,
           p.b * sx,
           p.c * sy,

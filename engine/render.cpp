@@ -20,33 +20,6 @@
 
 namespace ht {
 
-// ---- Letterbox --------------------------------------------------------------------
-Letterbox Letterbox::Fit(int outputWidth, int outputHeight) {
-  Letterbox lb;
-  if (outputWidth <= 0 || outputHeight <= 0) {
-    lb.w = lb.h = 0;
-    lb.scale = 0;
-    return lb;
-  }
-  float sx = float(outputWidth) / kReferenceWidth, sy = float(outputHeight) / kReferenceHeight;
-  lb.scale = std::min(sx, sy);
-  // The limiting side fills the output exactly, whatever the rounding.
-  lb.w = sx <= sy ? float(outputWidth) : kReferenceWidth * lb.scale;
-  lb.h = sy <= sx ? float(outputHeight) : kReferenceHeight * lb.scale;
-  lb.x = (float(outputWidth) - lb.w) / 2;
-  lb.y = (float(outputHeight) - lb.h) / 2;
-  return lb;
-}
-
-Vec2 Letterbox::ToReference(Vec2 output) const {
-  if (!(scale > 0)) return {};
-  return {(output.x - x) / scale, kReferenceHeight - (output.y - y) / scale};
-}
-
-Vec2 Letterbox::ToOutput(Vec2 reference) const {
-  return {x + reference.x * scale, y + (kReferenceHeight - reference.y) * scale};
-}
-
 namespace {
 
 Renderer* currentRenderer = nullptr;
@@ -747,6 +720,7 @@ void Renderer::Draw(SDL_Renderer* target) {
   m.stats.rasters = 0;
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(target, &ow, &oh) != 0) return;
+  if (Engine::TryGet() && ow > 0 && oh > 0) Screen::SetSize(ow, oh);
   m.lb = Letterbox::Fit(ow, oh);
   m.view = {m.lb.x, m.lb.y, m.lb.w, m.lb.h};
 
@@ -780,6 +754,7 @@ void Renderer::Draw(SDL_Renderer* target) {
 
 SDL_Surface* Renderer::RenderToSurface(int width, int height) {
   Impl& m = *impl_;
+  if (width == 0 || height == 0) width = Screen::width(), height = Screen::height();
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
     Log::Error("render: an off-screen frame of " + std::to_string(width) + " x " +
                std::to_string(height) + " pixels cannot be made");

@@ -1,9 +1,11 @@
 // Drawing the scene state onto an SDL renderer: a window's when there is one,
 // else a software renderer on an off-screen surface (headless screenshots).
 //
-// The picture is the 1920 x 1080 reference screen, scaled to fit the output
-// with its aspect kept; the rest of the output is a dark plum letterbox.
-// Inside, the main camera's background colour, then, back to front:
+// The picture is the reference screen extended to the output's shape (see
+// engine/screen.h); beyond what the art reaches, a dark plum letterbox. Drawing
+// onto an output makes its size the screen's (Screen::SetSize), so the layout
+// always matches the picture. Inside, the main camera's background colour, then,
+// back to front:
 //   1. the world: sprite renderers and particle systems together, by sorting
 //      layer (SortingLayers(), back to front), then sortingOrder, then depth
 //      (larger z, further from the camera, first), then the order they were
@@ -36,30 +38,12 @@
 
 #include "engine/engine.h"
 #include "engine/math.h"
+#include "engine/screen.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace ht {
-
-constexpr int kReferenceWidth = 1920;
-constexpr int kReferenceHeight = 1080;
-
-// Where the reference screen sits inside an output of some pixel size.
-struct Letterbox {
-  // Viewport in output pixels (origin top-left, y down).
-  float x = 0, y = 0, w = kReferenceWidth, h = kReferenceHeight;
-  float scale = 1;  // output pixels per reference pixel
-
-  static Letterbox Fit(int outputWidth, int outputHeight);
-  // Output pixel (top-left origin, y down) to reference pixel (bottom-left
-  // origin, y up). Points in the bars map outside 0..1920 x 0..1080.
-  Vec2 ToReference(Vec2 output) const;
-  Vec2 ToOutput(Vec2 reference) const;
-};
-
-// Colour of the letterbox bars: a deep plum that sits quietly beside the art.
-constexpr Color kLetterboxColor{0x24 / 255.f, 0x1a / 255.f, 0x2e / 255.f, 1};
 
 struct RenderStats {
   int drawn = 0;     // quads and fans issued in the last frame
@@ -85,12 +69,12 @@ class Renderer : public Subsystem {
   SDL_Renderer* windowRenderer() const;
 
   // One frame drawn off-screen with the software renderer at `width` x `height`
-  // (the reference size by default). The caller frees the surface; null on failure
-  // (logged).
-  SDL_Surface* RenderToSurface(int width = kReferenceWidth, int height = kReferenceHeight);
+  // (the screen's size when either is 0). The caller frees the surface; null on
+  // failure (logged).
+  SDL_Surface* RenderToSurface(int width = 0, int height = 0);
 
   // Writes a PNG of the current frame: the window's output when there is a window,
-  // else an off-screen frame of the reference size. False (logged) on failure.
+  // else an off-screen frame of the screen's size. False (logged) on failure.
   bool SaveScreenshot(const std::string& png);
 
   // Drops every texture (the window's renderer is going away).

@@ -36,6 +36,30 @@ void ReadComponent(const Json& j, GameObject& g, LoadContext& c) {
 
 void ReadChildren(const Json& kids, GameObject& g, const std::string& path, LoadContext& c);
 
+// "anchor" is one point of the parent's rectangle; "anchorMin" and "anchorMax"
+// are accepted as a pair naming the same point. Stretching between two anchors
+// is not supported: a backdrop is drawn large enough for every screen instead.
+void ReadAnchor(const std::string& key, const Json& value, const Json& rect, RectData& rd,
+                LoadContext& c) {
+  Vec2 a{0.5f, 0.5f};
+  Codec<Vec2>::Read(value, a, c);
+  if (!(a.x >= 0 && a.x <= 1 && a.y >= 0 && a.y <= 1))
+    return c.Error("anchor " + value.dump() + " lies outside the parent's rectangle (0..1)");
+  if (key != "anchor") {
+    const char* other = key == "anchorMin" ? "anchorMax" : "anchorMin";
+    if (!rect.contains(other))
+      return c.Error(std::string("\"") + key + "\" needs \"" + other +
+                     "\" (or give one \"anchor\")");
+    // Reported once, at anchorMin.
+    if (rect[other] != value && key == "anchorMax") return;
+    if (rect[other] != value)
+      return c.Error(
+          "anchorMin and anchorMax differ: stretching is not supported; give one \"anchor\"");
+  }
+  rd.anchor = a;
+  rd.anchored = true;
+}
+
 // One pass over the object's keys: scene files are large and lookups by key dominate.
 void ReadObject(const Json& j, GameObject& g, const std::string& path, LoadContext& c) {
   c.SetObject(path);
@@ -73,6 +97,8 @@ void ReadObject(const Json& j, GameObject& g, const std::string& path, LoadConte
             Codec<Vec2>::Read(r.value(), rd.size, c);
           else if (r.key() == "pivot")
             Codec<Vec2>::Read(r.value(), rd.pivot, c);
+          else if (r.key() == "anchor" || r.key() == "anchorMin" || r.key() == "anchorMax")
+            ReadAnchor(r.key(), r.value(), v, rd, c);
           else
             c.Error("unknown rectangle field");
           c.PopField();

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/screen.h"
 
 namespace ht {
 
@@ -138,8 +139,14 @@ const std::vector<Canvas*>& Canvas::live() {
   return LiveCanvases();
 }
 
+void Canvas::FitToScreen() {
+  if (renderMode == RenderMode::WorldSpace || rootCanvas() != this) return;
+  transform().SetSize(Screen::viewSize());
+}
+
 void Canvas::PlaceScreenSpaceCanvases() {
   for (Canvas* c : LiveCanvases()) {
+    c->FitToScreen();
     if (c->renderMode != RenderMode::ScreenSpaceCamera || c->rootCanvas() != c) continue;
     Camera* cam = c->worldCamera.get();
     if (!cam) continue;
@@ -170,6 +177,8 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
   LiveCanvases().push_back(this);
+  // Before any behaviour starts, so that anchored UI is where the screen puts it.
+  FitToScreen();
 }
 
 void Canvas::OnDisable() {

@@ -3,7 +3,7 @@
 // canvas units are world units (one reference-screen pixel at the default camera size).
 //
 // Canvas render modes (how the pointer and the view map onto canvas space):
-//   ScreenSpaceOverlay  the reference screen's centre is the world origin, one
+//   ScreenSpaceOverlay  the reference area's centre is the world origin, one
 //                       pixel per unit, whatever the cameras do; drawn over
 //                       everything without a camera.
 //   ScreenSpaceCamera   seen through `worldCamera`: a root canvas of this mode is
@@ -12,6 +12,9 @@
 //                       fixed on screen. Without a camera it acts as an overlay.
 //   WorldSpace          placed by its own transform, seen through `worldCamera`,
 //                       else the main camera.
+// A root canvas of either screen-space mode is as large as the shown screen
+// (1920 x 1080 and more, see engine/screen.h), so UI anchored to its corners and
+// edges (RectData::anchor) follows the screen's shape while centred UI stays put.
 // A canvas nested in another takes the mode and camera of the outermost canvas
 // above it (its own `renderMode` and `worldCamera` are not used), so its
 // graphics and the pointer stay in the same space as its parent's.
@@ -108,7 +111,12 @@ class Canvas : public Component {
   static Canvas* Of(const GameObject* obj);
   // Enabled canvases on active objects, in enable order.
   static const std::vector<Canvas*>& live();
-  // Re-centres root (not nested) screen-space-camera canvases on their cameras. The event
+  // A root screen-space canvas (overlay or camera) takes the shown screen's size
+  // (Screen::viewSize, reference pixels) as its rectangle, as a canvas scaler
+  // would; world-space and nested canvases keep their own.
+  void FitToScreen();
+  // Fits root screen-space canvases to the screen and re-centres the camera ones on
+  // their cameras. The event
   // system calls it before every raycast and the UI subsystem at the end of
   // every frame; a renderer may call it before drawing.
   static void PlaceScreenSpaceCanvases();

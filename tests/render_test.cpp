@@ -309,36 +309,65 @@ TEST_F(RenderTest, SvgRastersFollowTheSizeOnScreen) {
   EXPECT_EQ(renderer().stats().textures, 1) << "past the budget only what was just drawn stays";
 }
 
-TEST_F(RenderTest, LetterboxKeepsTheReferenceAspect) {
+TEST_F(RenderTest, TheScreenExtendsTheReferenceAreaAsFarAsTheArtReaches) {
   struct Case {
     int w, h;
     Letterbox want;
   };
-  for (const Case& c :
-       {Case{1920, 1080, {0, 0, 1920, 1080, 1}}, Case{960, 540, {0, 0, 960, 540, 0.5f}},
-        Case{1000, 1000, {0, 218.75f, 1000, 562.5f, 1000.0f / 1920}},
-        Case{3000, 1080, {540, 0, 1920, 1080, 1}}}) {
+  const float narrow = 1000.0f / 1920;
+  for (const Case& c : {
+           Case{1920, 1080, {0, 0, 1920, 1080, 1, {0, 0}, {1920, 1080}}},
+           Case{960, 540, {0, 0, 960, 540, 0.5f, {0, 0}, {1920, 1080}}},
+           // 4:3 and 21:9 fill the output: the other side extends.
+           Case{2048, 1536, {0, 0, 2048, 1536, 2048.0f / 1920, {0, -180}, {1920, 1440}}},
+           Case{2560, 1080, {0, 0, 2560, 1080, 1, {-320, 0}, {2560, 1080}}},
+           // Past 2560 x 1440 reference pixels the art ends: bars.
+           Case{1000, 1000, {0, 125, 1000, 1440 * narrow, narrow, {0, -180}, {1920, 1440}}},
+           Case{3000, 1080, {220, 0, 2560, 1080, 1, {-320, 0}, {2560, 1080}}},
+       }) {
     Letterbox lb = Letterbox::Fit(c.w, c.h);
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    EXPECT_FLOAT_EQ(lb.x, c.want.x);
-    EXPECT_FLOAT_EQ(lb.y, c.want.y);
-    EXPECT_FLOAT_EQ(lb.w, c.want.w);
-    EXPECT_FLOAT_EQ(lb.h, c.want.h);
+    EXPECT_NEAR(lb.x, c.want.x, 1e-3);
+    EXPECT_NEAR(lb.y, c.want.y, 1e-3);
+    EXPECT_NEAR(lb.w, c.want.w, 1e-3);
+    EXPECT_NEAR(lb.h, c.want.h, 1e-3);
     EXPECT_FLOAT_EQ(lb.scale, c.want.scale);
-    // The reference screen's top-left corner is the viewport's; y turns over.
-    Vec2 corner = lb.ToOutput({0, 1080});
+    EXPECT_NEAR(lb.viewMin.x, c.want.viewMin.x, 1e-3);
+    EXPECT_NEAR(lb.viewMin.y, c.want.viewMin.y, 1e-3);
+    EXPECT_NEAR(lb.viewSize.x, c.want.viewSize.x, 1e-3);
+    EXPECT_NEAR(lb.viewSize.y, c.want.viewSize.y, 1e-3);
+    // The shown area's top-left corner is the picture's; y turns over.
+    Vec2 corner = lb.ToOutput({lb.viewMin.x, lb.viewMax().y});
     EXPECT_NEAR(corner.x, lb.x, 1e-3);
     EXPECT_NEAR(corner.y, lb.y, 1e-3);
     Vec2 back = lb.ToReference(lb.ToOutput({300, 200}));
     EXPECT_NEAR(back.x, 300, 1e-3);
     EXPECT_NEAR(back.y, 200, 1e-3);
   }
+  // A backdrop of the art's full reach and a button anchored to the top-left corner.
   Load(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "Box", "rect": {"size": [1920, 1080]}, "components": [{"type": "Image", "color": "#FF0000"}]}]})");
-  Draw(800, 800);
+    {"name": "Backdrop", "rect": {"size": [2560, 1440]}, "components": [{"type": "Image", "color": "#FF0000"}]},
+    {"name": "Corner", "position": [60, -60, 0], "rect": {"size": [100, 100], "anchor": [0, 1]},
+     "components": [{"type": "Image", "color": "#00FF00"}]}]})");
   Rgb bar{0x24, 0x1a, 0x2e};
+  struct Shot {
+    int w, h;
+    Vec2 corner;  // the button's centre in output pixels
+  };
+  for (const Shot& shot :
+       {Shot{2048, 1536, {64, 64}}, Shot{2560, 1080, {60, 60}}, Shot{1920, 1080, {60, 60}}}) {
+    SCOPED_TRACE(std::to_string(shot.w) + "x" + std::to_string(shot.h));
+    Draw(shot.w, shot.h);
+    EXPECT_EQ(Screen::width(), shot.w) << "drawing makes the output's size the screen's";
+    EXPECT_EQ(PixelOf(frame_, int(shot.corner.x), int(shot.corner.y)), kGreen);
+    for (Vec2 edge : {Vec2{float(shot.w) / 2, 0}, Vec2{0, float(shot.h) / 2},
+                      Vec2{float(shot.w - 1), float(shot.h - 1)}})
+      EXPECT_EQ(PixelOf(frame_, int(edge.x), int(edge.y)), kRed) << edge.x << ", " << edge.y;
+  }
+  Draw(800, 800);
   EXPECT_EQ(PixelOf(frame_, 400, 10), bar);
   EXPECT_EQ(PixelOf(frame_, 400, 790), bar);
+  EXPECT_EQ(PixelOf(frame_, 400, 105), kRed);
   EXPECT_EQ(PixelOf(frame_, 400, 400), kRed);
 }
 

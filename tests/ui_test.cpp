@@ -2,8 +2,11 @@
 // order of release events, buttons, raycast order, and the UI's alpha fades.
 #include "engine/ui.h"
 
+#include <gmock/gmock.h>
+
 #include "engine/event_system.h"
 #include "engine/input.h"
+#include "engine/screen.h"
 #include "engine/time.h"
 #include "tests/testkit.h"
 
@@ -303,6 +306,63 @@ TEST_F(RaycastTest, CameraCanvasFollowsItsCamera) {
   Find("Cam")->transform.localPosition = {-5000, 0, -10};
   EXPECT_EQ(At({960 + 800, 540 + 400}), "UI/Corner");
   EXPECT_EQ(At({960 + 800, 540 - 400}), "-");
+}
+
+TEST_F(RaycastTest, AnchoredUiKeepsToTheScreenEdgesAtEveryShape) {
+  Load(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "orthographicSize": 1080}]},
+    {"name": "UI", "components": [{"type": "Canvas", "renderMode": "ScreenSpaceCamera",
+                                   "worldCamera": "Cam"}],
+     "children": [
+       {"name": "Panel", "rect": {"size": [400, 400]}, "components": [{"type": "Image"}]},
+       {"name": "Pause", "position": [80, -80, 0], "rect": {"size": [120, 120], "anchor": [0, 1]},
+        "components": [{"type": "Image"}]},
+       {"name": "Done", "position": [-80, 80, 0],
+        "rect": {"size": [120, 120], "anchorMin": [1, 0], "anchorMax": [1, 0]},
+        "components": [{"type": "Image"}],
+        "children": [{"name": "Tick", "position": [0, 100, 0], "rect": {"size": [60, 60]},
+                      "components": [{"type": "Image"}]}]}]}]})");
+  Frames(1);
+  for (auto [w, h] : {std::pair{1920, 1080}, {2560, 1080}, {2340, 1080}, {2048, 1536}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Screen::SetSize(w, h);
+    Vec2 lo = Screen::viewMin(), hi = lo + Screen::viewSize();
+    EXPECT_EQ(Find("UI")->transform.size(), Screen::viewSize());
+    EXPECT_EQ(At({lo.x + 80, hi.y - 80}), "UI/Pause");
+    EXPECT_EQ(At({hi.x - 80, lo.y + 80}), "UI/Done");
+    EXPECT_EQ(At({hi.x - 80, lo.y + 180}), "UI/Done/Tick") << "children move with their parent";
+    EXPECT_EQ(At({960, 540}), "UI/Panel");
+    // The anchored position is the offset from the corner, whatever the screen.
+    EXPECT_EQ(Find("UI/Pause")->transform.anchoredPosition(), (Vec2{80, -80}));
+    // The camera shows more of the world at the sides, never less: the screen's
+    // left edge is further out than the reference area's.
+    Camera* cam = Camera::main();
+    EXPECT_FLOAT_EQ(cam->ScreenToWorldPoint({lo.x, 540, 0}).x, (lo.x - 960) * 2);
+    EXPECT_FLOAT_EQ(cam->ViewportToScreenPoint({0, 1, 0}).y, hi.y);
+  }
+  // Placing an anchored object by its world position, or moving it to another
+  // parent, keeps it where it is and its anchored position follows.
+  GameObject* pause = Find("UI/Pause");
+  Vec3 was = pause->transform.position();
+  pause->transform.SetPosition(was + Vec3{20, 0, 0});
+  EXPECT_NEAR(pause->transform.anchoredPosition().x, 90, 1e-3) << "the canvas is scaled by 2";
+  pause->SetParent(Find("UI/Panel"));
+  EXPECT_NEAR(pause->transform.position().x, was.x + 20, 1e-2);
+  pause->transform.SetAnchor({0.5f, 0.5f});
+  EXPECT_NEAR(pause->transform.position().x, was.x + 20, 1e-2);
+}
+
+TEST_F(RaycastTest, AnchorsOutsideTheParentOrStretchingAreLoadErrors) {
+  auto errors = [&](const std::string& rect) {
+    return Join(LoadErrors(R"({"objects": [{"name": "C", "components": [{"type": "Canvas"}],
+      "children": [{"name": "B", "rect": )" +
+                           rect + "}]}]}"));
+  };
+  EXPECT_THAT(errors(R"({"anchor": [1.5, 0]})"), ::testing::HasSubstr("outside the parent"));
+  EXPECT_THAT(errors(R"({"anchorMin": [0, 0], "anchorMax": [1, 1]})"),
+              ::testing::HasSubstr("stretching is not supported"));
+  EXPECT_THAT(errors(R"({"anchorMin": [0, 0]})"), ::testing::HasSubstr("needs \"anchorMax\""));
 }
 
 class CrossFadeTest : public EngineTest {
