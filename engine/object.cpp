@@ -52,11 +52,20 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 Vec3 Transform::AnchorOffset() const {
-  if (!rect || !rect->anchored) return {};
+  if (!rect || !(rect->anchored || rect->stretch)) return {};
   GameObject* p = owner_->parent();
   if (!p || !p->transform.rect) return {};
   const RectData& pr = *p->transform.rect;
-  return {(rect->anchor.x - pr.pivot.x) * pr.size.x, (rect->anchor.y - pr.pivot.y) * pr.size.y, 0};
+  Vec2 a = rect->stretch ? rect->pivot : rect->anchor;
+  return {(a.x - pr.pivot.x) * pr.size.x, (a.y - pr.pivot.y) * pr.size.y, 0};
+}
+
+void Transform::LayOutStretched(GameObject* root) {
+  const RectData* r = root->transform.rect.get();
+  for (auto& child : root->children()) {
+    if (RectData* cr = child->transform.rect.get(); cr && cr->stretch && r) cr->size = r->size;
+    LayOutStretched(child.get());
+  }
 }
 
 void Transform::SetAnchor(Vec2 a) {
@@ -64,6 +73,7 @@ void Transform::SetAnchor(Vec2 a) {
   RectData& r = EnsureRect();
   r.anchor = a;
   r.anchored = true;
+  r.stretch = false;
   localPosition = placed - AnchorOffset();
 }
 

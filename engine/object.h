@@ -22,11 +22,16 @@ class Scene;
 // parent without a rectangle) it is measured from the parent's pivot. So a
 // button anchored at (0, 1) keeps its offset from the top-left corner of a
 // canvas however wide or tall the screen makes it.
+// A stretched rectangle fills its parent's: its size is the parent's (kept so
+// when a canvas fits the screen, see LayOutStretched) and its anchor is its own
+// pivot's place in the parent, so layers of a screen-filling canvas fill the
+// screen and pass its edges on to the UI anchored inside them.
 struct RectData {
   Vec2 size{100, 100};
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchor{0.5f, 0.5f};
   bool anchored = false;
+  bool stretch = false;
 };
 
 // 2D affine world transform: rotation about z, scale in x and y; z is carried.
@@ -59,7 +64,7 @@ class Transform {
   // The local position as the parent's space has it: the anchored position
   // plus the anchor's offset.
   Vec3 LocalTranslation() const {
-    if (!rect || !rect->anchored) return localPosition;
+    if (!rect || !(rect->anchored || rect->stretch)) return localPosition;
     return localPosition + AnchorOffset();
   }
   Affine2D WorldMatrix() const;
@@ -81,6 +86,8 @@ class Transform {
   void SetSize(Vec2 s) { EnsureRect().size = s; }
   // Moves the anchor; the object stays where it is on screen.
   void SetAnchor(Vec2 a);
+  // Gives every stretched rectangle below `root` its parent's size, top down.
+  static void LayOutStretched(GameObject* root);
 
  private:
   GameObject* owner_;

@@ -36,11 +36,17 @@ void ReadComponent(const Json& j, GameObject& g, LoadContext& c) {
 
 void ReadChildren(const Json& kids, GameObject& g, const std::string& path, LoadContext& c);
 
-// "anchor" is one point of the parent's rectangle; "anchorMin" and "anchorMax"
-// are accepted as a pair naming the same point. Stretching between two anchors
-// is not supported: a backdrop is drawn large enough for every screen instead.
+// "anchor" is one point of the parent's rectangle, or "stretch" to fill the
+// whole parent; "anchorMin" and "anchorMax" (both needed) name the same: one
+// point twice, or [0, 0] and [1, 1] for the whole parent. Stretching between
+// other anchors is not supported: art is drawn large enough for every screen.
 void ReadAnchor(const std::string& key, const Json& value, const Json& rect, RectData& rd,
                 LoadContext& c) {
+  if (key == "anchor" && value == "stretch") {
+    rd.stretch = true;
+    rd.anchored = false;
+    return;
+  }
   Vec2 a{0.5f, 0.5f};
   Codec<Vec2>::Read(value, a, c);
   if (!(a.x >= 0 && a.x <= 1 && a.y >= 0 && a.y <= 1))
@@ -50,12 +56,19 @@ void ReadAnchor(const std::string& key, const Json& value, const Json& rect, Rec
     if (!rect.contains(other))
       return c.Error(std::string("\"") + key + "\" needs \"" + other +
                      "\" (or give one \"anchor\")");
-    // Reported once, at anchorMin.
-    if (rect[other] != value && key == "anchorMax") return;
-    if (rect[other] != value)
+    if (rect[other] != value) {
+      if (key == "anchorMax") return;  // judged once, at anchorMin
+      if (value == Json::array({0, 0}) && rect[other] == Json::array({1, 1})) {
+        rd.stretch = true;
+        rd.anchored = false;
+        return;
+      }
       return c.Error(
-          "anchorMin and anchorMax differ: stretching is not supported; give one \"anchor\"");
+          "anchorMin and anchorMax differ: only one point or the whole parent ([0, 0] to "
+          "[1, 1]) is supported");
+    }
   }
+  if (rd.stretch) return;
   rd.anchor = a;
   rd.anchored = true;
 }

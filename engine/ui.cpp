@@ -141,7 +141,10 @@ const std::vector<Canvas*>& Canvas::live() {
 
 void Canvas::FitToScreen() {
   if (renderMode == RenderMode::WorldSpace || rootCanvas() != this) return;
-  transform().SetSize(Screen::viewSize());
+  Vec2 view = Screen::viewSize();
+  if (transform().isRect() && transform().size() == view) return;
+  transform().SetSize(view);
+  Transform::LayOutStretched(gameObject());
 }
 
 void Canvas::PlaceScreenSpaceCanvases() {
@@ -179,6 +182,7 @@ void Canvas::OnEnable() {
   LiveCanvases().push_back(this);
   // Before any behaviour starts, so that anchored UI is where the screen puts it.
   FitToScreen();
+  Transform::LayOutStretched(gameObject());
 }
 
 void Canvas::OnDisable() {

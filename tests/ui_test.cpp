@@ -318,11 +318,12 @@ TEST_F(RaycastTest, AnchoredUiKeepsToTheScreenEdgesAtEveryShape) {
        {"name": "Panel", "rect": {"size": [400, 400]}, "components": [{"type": "Image"}]},
        {"name": "Pause", "position": [80, -80, 0], "rect": {"size": [120, 120], "anchor": [0, 1]},
         "components": [{"type": "Image"}]},
-       {"name": "Done", "position": [-80, 80, 0],
-        "rect": {"size": [120, 120], "anchorMin": [1, 0], "anchorMax": [1, 0]},
-        "components": [{"type": "Image"}],
-        "children": [{"name": "Tick", "position": [0, 100, 0], "rect": {"size": [60, 60]},
-                      "components": [{"type": "Image"}]}]}]}]})");
+       {"name": "Layer", "rect": {"size": [1920, 1080], "anchor": "stretch"}, "children": [
+         {"name": "Done", "position": [-80, 80, 0],
+          "rect": {"size": [120, 120], "anchorMin": [1, 0], "anchorMax": [1, 0]},
+          "components": [{"type": "Image"}],
+          "children": [{"name": "Tick", "position": [0, 100, 0], "rect": {"size": [60, 60]},
+                        "components": [{"type": "Image"}]}]}]}]}]})");
   Frames(1);
   for (auto [w, h] : {std::pair{1920, 1080}, {2560, 1080}, {2340, 1080}, {2048, 1536}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -330,8 +331,10 @@ TEST_F(RaycastTest, AnchoredUiKeepsToTheScreenEdgesAtEveryShape) {
     Vec2 lo = Screen::viewMin(), hi = lo + Screen::viewSize();
     EXPECT_EQ(Find("UI")->transform.size(), Screen::viewSize());
     EXPECT_EQ(At({lo.x + 80, hi.y - 80}), "UI/Pause");
-    EXPECT_EQ(At({hi.x - 80, lo.y + 80}), "UI/Done");
-    EXPECT_EQ(At({hi.x - 80, lo.y + 180}), "UI/Done/Tick") << "children move with their parent";
+    EXPECT_EQ(Find("UI/Layer")->transform.size(), Screen::viewSize())
+        << "a stretched layer fills it";
+    EXPECT_EQ(At({hi.x - 80, lo.y + 80}), "UI/Layer/Done") << "anchored inside the layer";
+    EXPECT_EQ(At({hi.x - 80, lo.y + 180}), "UI/Layer/Done/Tick") << "children move with it";
     EXPECT_EQ(At({960, 540}), "UI/Panel");
     // The anchored position is the offset from the corner, whatever the screen.
     EXPECT_EQ(Find("UI/Pause")->transform.anchoredPosition(), (Vec2{80, -80}));
@@ -353,15 +356,15 @@ TEST_F(RaycastTest, AnchoredUiKeepsToTheScreenEdgesAtEveryShape) {
   EXPECT_NEAR(pause->transform.position().x, was.x + 20, 1e-2);
 }
 
-TEST_F(RaycastTest, AnchorsOutsideTheParentOrStretchingAreLoadErrors) {
+TEST_F(RaycastTest, AnchorsOutsideTheParentOrPartStretchesAreLoadErrors) {
   auto errors = [&](const std::string& rect) {
     return Join(LoadErrors(R"({"objects": [{"name": "C", "components": [{"type": "Canvas"}],
       "children": [{"name": "B", "rect": )" +
                            rect + "}]}]}"));
   };
   EXPECT_THAT(errors(R"({"anchor": [1.5, 0]})"), ::testing::HasSubstr("outside the parent"));
-  EXPECT_THAT(errors(R"({"anchorMin": [0, 0], "anchorMax": [1, 1]})"),
-              ::testing::HasSubstr("stretching is not supported"));
+  EXPECT_THAT(errors(R"({"anchorMin": [0, 0], "anchorMax": [1, 0.5]})"),
+              ::testing::HasSubstr("only one point or the whole parent"));
   EXPECT_THAT(errors(R"({"anchorMin": [0, 0]})"), ::testing::HasSubstr("needs \"anchorMax\""));
 }
 
