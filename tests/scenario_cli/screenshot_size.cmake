@@ -11,7 +11,8 @@ function(png_size file out)
 endfunction()
 
 file(MAKE_DIRECTORY ${DIR})
-execute_process(COMMAND ${PROGRAM} --headless --scene EngineTestDrag --window 640x480
+execute_process(COMMAND ${PROGRAM} --headless --prefs ${DIR}/prefs.db --scene EngineTestDrag
+                        --window 640x480
                         --screenshot ${DIR}/scene.png RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the scene run failed (${status}):\n${err}")
