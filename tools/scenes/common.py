@@ -56,7 +56,7 @@ def svg_size(path):
 
 
 def obj(name, position=None, size=None, components=None, children=None, active=True, tag=None,
-        scale=None, pivot=None, rotation=None):
+        scale=None, pivot=None, rotation=None, anchor=None):
     o = {"name": name}
     if tag:
         o["tag"] = tag
@@ -68,12 +68,14 @@ def obj(name, position=None, size=None, components=None, children=None, active=T
         o["rotation"] = rotation
     if scale is not None:
         o["scale"] = scale
-    if size is not None or pivot is not None:
+    if size is not None or pivot is not None or anchor is not None:
         r = {}
         if size is not None:
             r["size"] = size
         if pivot is not None:
             r["pivot"] = pivot
+        if anchor is not None:
+            r["anchor"] = anchor
         o["rect"] = r
     if components:
         o["components"] = components
@@ -136,7 +138,8 @@ def pulse(enabled=False):
 
 
 def fade_cover():
-    """The full-screen cover every scene has as its last canvas child."""
+    """The full-screen cover every scene has as its last canvas child (it takes
+    the art's whole reach when the scene is written, see shapes.py)."""
     return obj("Fade", [0, 0, 0], [W, H],
                [image(None, raycast=True, color=[0, 0, 0, 1]), {"type": "Fade"}])
 
@@ -146,6 +149,8 @@ def camera():
 
 
 def write_scene(name, objects):
+    from .shapes import fit
+    fit(objects, svg_size)
     path = os.path.join(ASSETS, "scenes", name + ".json")
     with open(path, "w") as f:
         json.dump({"_": "Written by tools/make-scenes; edit the builder, not this file.",

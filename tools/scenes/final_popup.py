@@ -12,7 +12,7 @@ PANEL = "Canvas/Panel"
 REWARDS = ["reward_star", "reward_tooth", "reward_heart"]
 BALLOONS = ["coral", "sky", "sun", "lavender", "mint", "coral", "sky"]
 # The balloons wait under the bottom edge, spread across it.
-BALLOON_START_Y = -H / 2 - 200
+BALLOON_START_Y = -720 - 200  # under the tallest screen's bottom edge
 # The box their resting places are drawn from (anchored positions), and how long
 # each takes to get there.
 MOVE_RANGE = ([-840, 250], [840, 390])
@@ -35,7 +35,8 @@ def balloons():
     step = (W - 300) / (len(BALLOONS) - 1)
     return obj("Balloons", [0, 0, 0], [W, H], children=[
         obj(f"Balloon{i + 1}", [-W / 2 + 150 + i * step, BALLOON_START_Y, 0], size,
-            [image(f"Art/UI/balloon_{colour}")]) for i, colour in enumerate(BALLOONS)])
+            [image(f"Art/UI/balloon_{colour}")], anchor=[0.5, 0.5])
+        for i, colour in enumerate(BALLOONS)])
 
 
 def build():

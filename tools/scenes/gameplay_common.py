@@ -227,7 +227,7 @@ def build():
 
     room = entry("checkup_room", "checkup_room")
     room_pos, room_size = at(room["x"], room["y"], room["w"], room["h"])
-    bar_centre = screen(W / 2, BAR_TOP + 170)
+    bar_centre = screen(W / 2, BAR_TOP + 260)  # the bar art runs 180 on below the screen
     tray = screen(SLOTS[0], BAR_TOP + SLOT_Y)
     leave = svg_size("Art/UI/button_leave")
     leave_pulse = pulse()
@@ -241,7 +241,7 @@ def build():
         obj("Moveable", [0, 0, 0], [W, H]),
         obj("Finish", [0, 0, 0], [W, H], children=finish),
         obj("ToolBar", [0, 0, 0], [W, H], children=[
-            obj("Bar", bar_centre, [W, 340], [image("Art/UI/bar4")]),
+            obj("Bar", bar_centre, [W, 520], [image("Art/UI/bar4")]),
             obj("Tray", tray, [250, 220], children=outlines + tools),
         ]),
         # Over the bar, so a hand pointing low on the patient is never cut by it.

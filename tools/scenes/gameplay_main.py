@@ -161,17 +161,17 @@ def base_mouth(scene):
 def tool_bar(scene):
     slot = screen_point(SLOT[0], BAR_TOP + SLOT[1])
     dock = screen_point(WATER_DOCK[0], BAR_TOP + WATER_DOCK[1])
-    bar_centre = screen_point(W / 2, BAR_TOP + 170)
+    bar_centre = screen_point(W / 2, BAR_TOP + 260)  # the bar art runs 180 on below the screen
     bar3_art = [bar_centre[0] - dock[0], bar_centre[1] - dock[1], 0]
     cylinder = [CYLINDER_DOCK[0] - WATER_DOCK[0], WATER_DOCK[1] - CYLINDER_DOCK[1], 0]
     covers = [dock_cover(n + "DockCover", scene.tool_paths.get(t, BAR3 + "/" + n), p)
               for n, t, p in (("WaterMouthTool", "WaterMouth", [0, 0, 0]),
                               ("CylinderOxygenTool", "CylinderOxygen", cylinder))]
     return obj("ToolBar", [0, 0, 0], [W, H], children=[
-        obj("Bar1", bar_centre, [W, 340], [image("Art/UI/bar1")]),
-        obj("Bar2", bar_centre, [W, 340], [image("Art/UI/bar2")], active=False),
+        obj("Bar1", bar_centre, [W, 520], [image("Art/UI/bar1")]),
+        obj("Bar2", bar_centre, [W, 520], [image("Art/UI/bar2")], active=False),
         obj("Bar3", dock, [280, 300], active=False,
-            children=[obj("Art", bar3_art, [W, 340], [image("Art/UI/bar3")])] + covers
+            children=[obj("Art", bar3_art, [W, 520], [image("Art/UI/bar3")])] + covers
             + scene.outlines[BAR3] + scene.bar3),
         obj("Tray", slot, [250, 220], children=scene.outlines[TRAY] + scene.tray),
     ])

@@ -186,7 +186,7 @@ def toothpaste_panel(scene):
         stick,
         obj("BowlFront", [0, 0, 0], bowl_size, [image("Art/Toothpaste/bowl_front", raycast=True)]),
     ])
-    recipe = obj("RecipeBar", [0, 700, 0], bar_size, [
+    recipe = obj("RecipeBar", [0, 820, 0], bar_size, [
         image("Art/Toothpaste/recipe_bar"),
         {"type": "Bar_Script", "honey_shelf": SHELF + "/Honey_Shelf",
          "honey_stick": SHELF + "/Honey_Shelf/Honey_Stick",
