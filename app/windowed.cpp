@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/pointer_router.h"
 #include "engine/render.h"
 
 namespace ht {
@@ -183,14 +184,11 @@ class GameWindow {
     }
   }
 
-  Vec2 ToReference(int x, int y) {
+  void SyncRouter() {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    // Window points to output pixels (they differ on high-DPI screens).
-    float px = float(x) * float(ow) / float(std::max(ww, 1));
-    float py = float(y) * float(oh) / float(std::max(wh, 1));
-    return Letterbox::Fit(ow, oh).ToReference({px, py});
+    router_.SetWindowSize(ww, wh, ow, oh);
   }
 
   void Handle(const SDL_Event& ev) {
@@ -199,13 +197,13 @@ class GameWindow {
         running_ = false;
         break;
       case SDL_MOUSEMOTION:
-        Input::SetPointer(ToReference(ev.motion.x, ev.motion.y), pointerDown_);
-        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (ev.button.button != SDL_BUTTON_LEFT) break;
-        pointerDown_ = ev.type == SDL_MOUSEBUTTONDOWN;
-        Input::SetPointer(ToReference(ev.button.x, ev.button.y), pointerDown_);
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        SyncRouter();
+        router_.Handle(ev);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -234,7 +232,7 @@ class GameWindow {
   bool video_ = false;
   bool vsync_ = false;
   bool running_ = true;
-  bool pointerDown_ = false;
+  PointerRouter router_;
 };
 
 void GameWindowDeleter::operator()(GameWindow* w) const {
