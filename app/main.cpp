@@ -39,6 +39,7 @@ struct ScratchDir {
 namespace {
 
 int Validate(ht::Engine& engine) {
+  std::printf("assets: %s\n", engine.assetRoot().c_str());
   auto& sm = engine.scenes();
   std::string err;
   if (!sm.LoadBuildList(&err)) {

@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -41,6 +43,13 @@ Engine& Engine::Get() {
 static std::string ResolveAssetRoot(const std::string& configured) {
   if (!configured.empty()) return configured;
   if (const char* env = std::getenv("HT_ASSETS"); env && *env) return env;
+  // Installed, <prefix>/bin/happyteeth finds <prefix>/share/happyteeth/assets.
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path installed = exe.parent_path().parent_path() / "share/happyteeth/assets";
+    if (std::filesystem::exists(installed / "scenes/build.json", ec)) return installed.string();
+  }
   return std::string(HT_SOURCE_DIR) + "/assets";
 }
 
