@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/pointer_router.h"
+#include "engine/prefs.h"
 #include "engine/render.h"
 
 namespace ht {
@@ -56,6 +58,10 @@ const char* KeyNameOf(SDL_Keycode k) {
       return nullptr;
   }
 }
+
+constexpr const char* kWindowWidthKey = "WindowWidth";
+constexpr const char* kWindowHeightKey = "WindowHeight";
+constexpr const char* kWindowFullscreenKey = "WindowFullscreen";
 
 // A 16:9 window that takes most of the usable desktop.
 void DefaultSize(int& w, int& h) {
@@ -125,7 +131,9 @@ class GameWindow {
       return 1;
     }
     renderer->SetWindowRenderer(renderer_);
+    Restore();
     int status = Loop(*renderer);
+    Remember();
     renderer->SetWindowRenderer(nullptr);
     engine_ = nullptr;
     return status;
@@ -143,6 +151,15 @@ class GameWindow {
       SDL_Event ev;
       while (SDL_PollEvent(&ev)) Handle(ev);
       if (!running_) break;
+      if (suspended_) {
+        // Away (no focus, or minimised): the clock and the sound stand still and
+        // no frame runs until the window comes back.
+        if (SDL_WaitEventTimeout(&ev, 100)) Handle(ev);
+        last = SDL_GetPerformanceCounter();
+        next = double(last) / freq;
+        dt = engine_->config().step;
+        continue;
+      }
       engine_->Step(dt);
       renderer.Draw(renderer_);
       SDL_RenderPresent(renderer_);
@@ -211,18 +228,57 @@ class GameWindow {
         if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11) {
           bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          Remember();
           break;
         }
         if (const char* name = KeyNameOf(ev.key.keysym.sym))
           Input::SetKey(std::string_view(name), ev.type == SDL_KEYDOWN);
         break;
       case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->SendFocus(true);
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_->SendFocus(false);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          Suspend(true);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+            ev.window.event == SDL_WINDOWEVENT_RESTORED)
+          Suspend(false);
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Remember();
         break;
       default:
         break;
     }
+  }
+
+  // The last run's size and full-screen state, unless the command line gives them.
+  void Restore() {
+    if (options_.windowW > 0 || options_.fullscreen) return;
+    int w = PlayerPrefs::GetInt(kWindowWidthKey, 0), h = PlayerPrefs::GetInt(kWindowHeightKey, 0);
+    if (w >= 320 && h >= 180 && w <= 16384 && h <= 16384) {
+      SDL_SetWindowSize(window_, w, h);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    if (PlayerPrefs::GetInt(kWindowFullscreenKey, 0) == 1)
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  // Kept in the preference store; a full-screen, maximised or minimised window
+  // keeps the windowed size it came from.
+  void Remember() {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    bool full = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    PlayerPrefs::SetInt(kWindowFullscreenKey, full ? 1 : 0);
+    if (full || (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    PlayerPrefs::SetInt(kWindowWidthKey, w);
+    PlayerPrefs::SetInt(kWindowHeightKey, h);
+  }
+
+  // Focus notifications go out once per change; the services' own focus
+  // handling hears the same ones.
+  void Suspend(bool away) {
+    if (away == suspended_) return;
+    suspended_ = away;
+    if (Audio* a = engine_->GetSubsystem<Audio>()) a->SetPaused(away);
+    engine_->SendFocus(!away);
   }
 
   const Options& options_;
@@ -232,6 +288,7 @@ class GameWindow {
   bool video_ = false;
   bool vsync_ = false;
   bool running_ = true;
+  bool suspended_ = false;
   PointerRouter router_;
 };
 

@@ -1,5 +1,9 @@
-// The game in a desktop window: landscape, resizable, letterboxed to the
-// reference screen, high-DPI aware, vsync, paced to Application::targetFrameRate().
+// The game in a desktop window: landscape, resizable, filled at any shape
+// (engine/screen.h), high-DPI aware, vsync, paced to Application::targetFrameRate().
+// Mouse and fingers drive the pointer (engine/pointer_router.h). The window's
+// size and full-screen state are kept in the preference store for the next
+// launch; while it has no focus or is minimised the clock and the sound stand
+// still and behaviours hear OnApplicationFocus(false), then (true) on return.
 #pragma once
 #include <memory>
 #include <string>

@@ -323,6 +323,14 @@ class Audio::Backend {
   }
 
   bool mixer() const { return mixer_; }
+  // Channels keep their place while paused, so sounds and music go on where they were.
+  void SetPaused(bool paused) {
+    if (!mixer_) return;
+    if (paused)
+      Mix_Pause(-1);
+    else
+      Mix_Resume(-1);
+  }
   int count() const {
     int n = 0;
     for (auto& v : voices_) n += Sounding(v) ? 1 : 0;
@@ -427,6 +435,9 @@ Audio::~Audio() = default;
 
 bool Audio::usesDevice() const {
   return backend_->mixer();
+}
+void Audio::SetPaused(bool paused) {
+  backend_->SetPaused(paused);
 }
 int Audio::voiceCount() const {
   return backend_->count();

@@ -113,6 +113,9 @@ class Audio : public Subsystem {
   bool usesDevice() const;
   // Voices now sounding (all sources).
   int voiceCount() const;
+  // Holds every sound and the music where it is (the window lost focus), or lets
+  // them go on. Headless nothing sounds, and while the frame loop stops nothing ends.
+  void SetPaused(bool paused);
 
   void OnPhase(FramePhase phase) override;
 
