@@ -13,6 +13,7 @@
 
 #include "engine/prefs.h"
 #include "engine/time.h"
+#include "engine/ui.h"
 #include "monetization/banners.h"
 #include "monetization/firebase_manager.h"
 #include "monetization/interestitials_manager.h"
@@ -220,6 +221,55 @@ TEST_F(ServicesTest, ABannerHiddenWhileLoadingNeverShowsAndOneLeftAloneDoes) {
   EXPECT_NEAR(strip->transform.size().x, 320 * services::kReferencePerDp, 0.5);
   EXPECT_NEAR(strip->transform.size().y, 50 * services::kReferencePerDp, 0.5);
   EXPECT_NEAR(strip->transform.localPosition.y, (1080 - 50 * services::kReferencePerDp) / 2, 0.5);
+}
+
+TEST_F(ServicesTest, TheScreensTopCornerUiStandsBelowATopBannerAndGoesBackWhenItGoes) {
+  Start(R"({"adNetworks": {"MAX": {"initDelay": 0, "formats": {"banner": {"loadDelay": 0.1}}}}})");
+  Seconds(3);
+  // A screen's canvas: a pause button in the top-left corner, a done tick in the
+  // top-right corner of a layer stretched over the canvas, a popup whose close
+  // button is anchored to the popup's own top, and a button at the bottom.
+  Scene* screen = engine_.scenes().activeScene();
+  GameObject* canvas = screen->CreateRoot("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->transform.EnsureRect().size = {1920, 1080};
+  auto child = [](GameObject* parent, const char* name, Vec2 anchor, float y) {
+    GameObject* g = parent->CreateChild(name);
+    RectData& r = g->transform.EnsureRect();
+    r.size = {140, 140};
+    r.anchor = anchor;
+    r.anchored = true;
+    g->transform.localPosition = {0, y, 0};
+    return g;
+  };
+  GameObject* pause = child(canvas, "Pause", {0, 1}, -90);
+  GameObject* layer = canvas->CreateChild("Layer");
+  layer->transform.EnsureRect().stretch = true;
+  GameObject* done = child(layer, "Done", {1, 1}, -90);
+  GameObject* popup = canvas->CreateChild("Popup");
+  popup->transform.EnsureRect().size = {800, 600};
+  GameObject* close = child(popup, "Close", {1, 1}, -40);
+  GameObject* low = child(canvas, "Low", {0.5f, 0}, 90);
+
+  Tessivo* t = T();
+  t->initTessivo(0, 1, false);
+  t->ShowBanner("banner", AdSize::Banner(), 0, 1, false, true);  // adaptive, top centre
+  Seconds(0.5);
+  ASSERT_TRUE(t->bannerBeingShown);
+  const float band = services::AdaptiveBannerHeightDp() * services::kReferencePerDp;
+  EXPECT_NEAR(S().display().topBand(), band, 0.5);
+  EXPECT_NEAR(pause->transform.localPosition.y, -90 - band, 0.5);
+  EXPECT_NEAR(done->transform.localPosition.y, -90 - band, 0.5);
+  EXPECT_FLOAT_EQ(close->transform.localPosition.y, -40);
+  EXPECT_FLOAT_EQ(low->transform.localPosition.y, 90);
+  // Frames with the same banner move nothing further.
+  Seconds(1);
+  EXPECT_NEAR(pause->transform.localPosition.y, -90 - band, 0.5);
+  t->hideBanner();
+  Frames(2);
+  EXPECT_EQ(S().display().topBand(), 0);
+  EXPECT_FLOAT_EQ(pause->transform.localPosition.y, -90);
+  EXPECT_FLOAT_EQ(done->transform.localPosition.y, -90);
 }
 
 TEST_F(ServicesTest, AMaxBannerAskedForBeforeInitIsShownByIt) {

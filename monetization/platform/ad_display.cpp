@@ -112,7 +112,9 @@ void AdDisplay::ShowBanner(AdId id, const std::string& network, AdUnitFormat for
                      (layout.collapsible.empty() ? "" : " collapsible " + layout.collapsible);
   int font = int(std::clamp(h * 0.32f, 18.0f, 44.0f));
   Label(strip, "Label", {w - 16, h - 8}, {0, 0}, what, font, kWhite);
-  banners_.push_back({id, Ref<GameObject>(strip)});
+  // A strip flush with the top edge covers its height of the screen's top.
+  const float band = at.y + h / 2 >= kReferenceHeight / 2.0f - 0.5f ? h : 0;
+  banners_.push_back({id, Ref<GameObject>(strip), band});
 }
 
 void AdDisplay::Remove(AdId id) {
@@ -184,12 +186,54 @@ void AdDisplay::CloseFullScreen() {
   if (closed) closed();
 }
 
+float AdDisplay::topBand() const {
+  float band = 0;
+  for (const Shown& b : banners_)
+    if (b.object.get()) band = std::max(band, b.band);
+  return band;
+}
+
+namespace {
+// Moves by `dy` the UI anchored to the top edge below `node`, looking through the
+// layers that stretch over the whole canvas (a popup's own corners stay on it).
+void MoveTopAnchored(GameObject* node, float dy) {
+  for (const auto& child : node->children()) {
+    const RectData* rect = child->transform.rect.get();
+    if (!rect) continue;
+    if (rect->anchored && rect->anchor.y >= 1.0f)
+      child->transform.localPosition.y += dy;
+    else if (rect->stretch)
+      MoveTopAnchored(child.get(), dy);
+  }
+}
+}  // namespace
+
+void AdDisplay::ClearTopBand() {
+  if (!Engine::TryGet()) return;
+  Scene* scene = Engine::Get().scenes().activeScene();
+  const float band = topBand();
+  const bool fresh = scene != clearedScene_ || !clearedCanvas_.get();
+  if (fresh) clearedBand_ = 0;  // a scene loaded since: its UI stands where it was laid out
+  if (!scene || band == clearedBand_) return;
+  const float dy = clearedBand_ - band;
+  Ref<GameObject> canvas;
+  for (const auto& root : scene->roots())
+    if (root->GetComponent<Canvas>()) {
+      MoveTopAnchored(root.get(), dy);
+      if (!canvas.get()) canvas = Ref<GameObject>(root.get());
+    }
+  clearedScene_ = scene;
+  clearedCanvas_ = canvas;
+  clearedBand_ = band;
+}
+
 void AdDisplay::Tick(double unscaledNow) {
   if (focusToSend_ != 0 && Engine::TryGet()) {
     bool gained = focusToSend_ > 0;
     focusToSend_ = 0;
     Engine::Get().SendFocus(gained);
   }
+  ClearTopBand();
   if (!full_.id) return;
   if (full_.shownAt < 0) full_.shownAt = unscaledNow;
   const double ran = full_.ran = unscaledNow - full_.shownAt;

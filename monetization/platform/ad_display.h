@@ -65,12 +65,21 @@ class AdDisplay {
   void Tick(double unscaledNow);
   // Banners on screen, for checks.
   int bannersShown() const { return int(banners_.size()); }
+  // How far down from the top edge the banners shown there reach, in reference
+  // pixels (0 without one). The screen's UI anchored to the top edge of its
+  // canvases is kept below it, so that a banner never hides a pause, home or
+  // settings button, nor takes the taps meant for it.
+  float topBand() const;
 
  private:
   GameObject* Root();
+  // Moves the top-anchored UI of the active scene's canvases by the change of
+  // topBand() since the last call, and the UI of a scene loaded since by all of it.
+  void ClearTopBand();
   struct Shown {
     AdId id = 0;
     Ref<GameObject> object;
+    float band = 0;  // reference pixels it covers from the top edge
   };
   struct Full {
     AdId id = 0;
@@ -92,6 +101,12 @@ class AdDisplay {
   bool closeRequested_ = false;
   bool ranToEnd_ = false;
   int focusToSend_ = 0;  // -1 lost, +1 gained
+  // The scene whose UI was last moved clear of the top band, one of its canvases
+  // (a scene loaded at the same address is told apart by this one being gone),
+  // and the band its UI stands clear of now.
+  const void* clearedScene_ = nullptr;
+  Ref<GameObject> clearedCanvas_;
+  float clearedBand_ = 0;
 };
 
 }  // namespace ht::services
