@@ -11,7 +11,8 @@ Scenes: `fit` walks a scene's objects once, under every root canvas:
   - a full-screen layer (1920 x 1080 at the centre, no graphic) stretches with
     its canvas, so what is anchored inside it reaches the screen's edges;
   - a full-screen colour (a dimmer, a backdrop, the fade cover) and a
-    full-screen image of 2560 x 1440 art take the art's whole reach;
+    full-screen image of 2560 x 1440 art take the art's whole reach, and a
+    colour band along the bottom or top edge (a floor) runs on past it;
   - UI within CORNER of two edges of the reference screen is anchored to that
     corner, keeping its distance from both edges on every screen; not what is
     dragged (an EventTrigger), nor what a builder anchored itself (an object that
@@ -77,6 +78,17 @@ def _graphic(o):
     return None
 
 
+def _band(o, g):
+    """A full-width colour band along the bottom or top edge."""
+    size = o.get("rect", {}).get("size")
+    p = o.get("position", [0, 0, 0])
+    if not size or size[0] != REF_W or p[0] != 0 or g is None or g.get("type") != "Image":
+        return False
+    if g.get("sprite") is not None:
+        return False
+    return abs(abs(p[1]) + size[1] / 2 - REF_H / 2) < 0.5 and size[1] < REF_H
+
+
 def _dragged(o):
     return any(c.get("type") == "EventTrigger" for c in o.get("components", []))
 
@@ -122,6 +134,13 @@ def fit(objects, svg_size):
                 sprite = g.get("sprite")
                 if sprite is None or svg_size(sprite) == FULL:
                     rect["size"] = list(FULL)
+                here = False
+            elif _band(o, g):
+                # A colour band along the bottom or top edge (a floor) carries on past it.
+                p = o["position"]
+                edge = -1 if p[1] < 0 else 1
+                o["position"] = [p[0], p[1] + edge * (FULL_H - REF_H) / 4] + list(p[2:])
+                rect["size"] = [FULL_W, size[1] + (FULL_H - REF_H) / 2]
                 here = False
             elif size and "anchor" not in rect and not _dragged(o):
                 here = False
