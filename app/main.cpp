@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/scenario.h"
 #include "app/windowed.h"
@@ -94,12 +95,20 @@ int main(int argc, char** argv) {
   // Headless, the screen is the off-screen picture: --window gives its shape.
   if (!window && opts->windowW > 0) ht::Screen::SetSize(opts->windowW, opts->windowH);
 
+  if (opts->monkey) {
+    if (!opts->headless) {
+      std::fprintf(stderr, "happyteeth: --monkey needs --headless\n");
+      return 2;
+    }
+    return ht::RunMonkey(engine, *opts);
+  }
+
   if (!opts->script.empty()) {
     if (!opts->headless) {
       std::fprintf(stderr, "happyteeth: --script needs --headless\n");
       return 2;
     }
-    int result = ht::RunScenario(engine, opts->script);
+    int result = ht::RunScenario(engine, opts->script, opts->repeat);
     // Left behind whatever the outcome: the picture of a failed run helps most.
     if (!opts->screenshot.empty() && !ht::SaveScreenshot(opts->screenshot) && result == 0)
       result = 1;

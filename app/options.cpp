@@ -1,7 +1,9 @@
 #include "app/options.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include "engine/limits.h"
 #include "engine/prefs.h"
 
 namespace ht {
@@ -10,10 +12,11 @@ const char* UsageText() {
   return "usage: happyteeth [validate] [--headless] [--script FILE] [--screenshot FILE.png]\n"
          "                  [--seed N] [--step S] [--seconds S] [--prefs PATH] [--offline]\n"
          "                  [--services FILE] [--assets DIR] [--scene NAME]\n"
-         "                  [--fullscreen] [--window WxH]\n"
+         "                  [--fullscreen] [--window WxH] [--monkey [--hours H]] [--repeat N]\n"
          "Without --headless the game opens a window (F11 toggles full screen); headless,\n"
          "--window sets the screen's size (default 1920x1080) and --screenshot writes the\n"
-         "last frame at that size. Scripts: docs/scenarios.md\n";
+         "last frame at that size; --monkey plays at random for H hours of game time\n"
+         "(default 1) from --seed. Scripts: docs/scenarios.md\n";
 }
 
 bool ParseSize(const std::string& v, int& w, int& h, std::string& error) {
@@ -51,11 +54,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(v)) return false;
       char* end = nullptr;
       out = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end) {
+      if (v.empty() || *end || !std::isfinite(out)) {
         error = a + ": \"" + v + "\" is not a number";
         return false;
       }
       return true;
+    };
+    // A number in lo..hi (whole when `whole`), else the reason in `error`.
+    auto ranged = [&](double& out, double lo, double hi, bool whole) -> bool {
+      if (!number(out)) return false;
+      if (whole ? limits::CheckWhole(out, lo, hi, nullptr) : out >= lo && out <= hi) return true;
+      error = limits::OptionOutOfRange(a, lo, hi) + (whole ? " (a whole number)" : "");
+      return false;
     };
     std::string v;
     double d = 0;
@@ -67,7 +77,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.fullscreen = true;
     else if (a == "--offline")
       o.offline = true;
-    else if (a == "--script") {
+    else if (a == "--monkey")
+      o.monkey = true;
+    else if (a == "--repeat") {
+      if (!ranged(d, 1, 1e6, true)) return std::nullopt;
+      o.repeat = int(d);
+    } else if (a == "--hours") {
+      if (!ranged(o.hours, 0.001, 1000, false)) return std::nullopt;
+    } else if (a == "--script") {
       if (!value(o.script)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
@@ -80,15 +97,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--seed") {
-      if (!number(d)) return std::nullopt;
+      if (!ranged(d, 0, limits::kMaxSeed, true)) return std::nullopt;
       o.seed = uint64_t(d);
       o.seedGiven = true;
     } else if (a == "--step") {
-      if (!number(o.step)) return std::nullopt;
-      if (o.step <= 0 || o.step > 1)
-        return error = "--step must be in (0, 1] seconds", std::nullopt;
+      if (!ranged(o.step, limits::kMinStep, limits::kMaxStep, false)) return std::nullopt;
     } else if (a == "--seconds") {
-      if (!number(o.seconds)) return std::nullopt;
+      if (!ranged(o.seconds, 0, limits::kMaxSeconds, false)) return std::nullopt;
     } else if (a == "--window") {
       if (!value(v)) return std::nullopt;
       std::string why;
@@ -106,7 +121,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 std::string PrefsPathFor(const Options& o) {
   if (!o.prefs.empty()) return o.prefs;
-  if (o.validate || !o.script.empty()) return {};
+  if (o.validate || o.monkey || !o.script.empty()) return {};
   return PlayerPrefs::DefaultPath();
 }
 

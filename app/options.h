@@ -12,6 +12,9 @@ struct Options {
   bool validate = false;
   bool fullscreen = false;
   bool offline = false;
+  bool monkey = false;  // headless random play (app/monkey.h)
+  double hours = 1;     // the monkey's game time
+  int repeat = 1;       // rounds of a script (the soak)
   int windowW = 0, windowH = 0;
   uint64_t seed = 0;
   bool seedGiven = false;
@@ -34,8 +37,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 const char* UsageText();
 
 // The store a run uses: --prefs when given; otherwise the player's own store in the data
-// folder, except for `validate` and scripts, which get a fresh in-memory store (the empty
-// path) so that checking or replaying never touches a child's progress.
+// folder, except for `validate`, scripts and the monkey, which get a fresh in-memory store (the
+// empty path) so that checking or replaying never touches a child's progress.
 std::string PrefsPathFor(const Options& o);
 
 }  // namespace ht

@@ -1,5 +1,7 @@
 #include "app/scenario.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,10 +14,13 @@
 #include "app/options.h"
 #include "app/scenario_probes.h"
 #include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/limits.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/reflect.h"
+#include "engine/resources.h"
 #include "engine/screen.h"
 
 namespace ht {
@@ -28,7 +33,8 @@ struct Line {
 };
 
 // Splits on spaces, keeping "double quoted" words together (quotes removed).
-std::vector<std::string> Words(const std::string& s) {
+// `unclosed` (when given) is set when a quote is left open at the end.
+std::vector<std::string> Words(const std::string& s, bool* unclosed = nullptr) {
   std::vector<std::string> out;
   std::string cur;
   bool quoted = false, any = false;
@@ -45,6 +51,7 @@ std::vector<std::string> Words(const std::string& s) {
     }
   }
   if (any || !cur.empty()) out.push_back(cur);
+  if (unclosed) *unclosed = quoted;
   return out;
 }
 
@@ -95,31 +102,72 @@ std::string JsonText(const Json& j) {
   return j.dump();
 }
 
+// A drag or a pointer move lasts at most this long: it is one gesture of a finger.
+constexpr double kMaxGestureSeconds = 60;
+
 class Runner {
  public:
   Runner(Engine& e, std::string file) : engine_(e), file_(std::move(file)) {}
 
-  int Run() {
+  int Run(int rounds) {
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      return ScriptError(0, "cannot read the script (not a file)");
     std::ifstream in(file_);
     if (!in) return ScriptError(0, "cannot read the script");
+    int line = 0;
+    if (std::string err = Parse(in, line); !err.empty()) return ScriptError(line, err);
+    double settled = 0;
+    for (int round = 1; round <= rounds; ++round) {
+      if (round > 1) {
+        // Each round plays as the first did: no scene left (the long-lived objects
+        // included), a fresh store, a fresh log to count in.
+        engine_.scenes().UnloadAll();
+        PlayerPrefs::DeleteAll();
+        Log::Clear();
+      }
+      for (auto& l : lines_) {
+        int r = Execute(l);
+        if (r == kScenarioPassed) continue;
+        if (rounds > 1) std::fprintf(stderr, "%s: round %d of %d\n", file_.c_str(), round, rounds);
+        return r;
+      }
+      // The first tenth of the rounds lets caches and pools settle.
+      if (rounds > 1 && round == std::max(1, rounds / 10)) settled = probes::ResidentMiB();
+    }
+    if (rounds > 1) {
+      double now = probes::ResidentMiB();
+      std::fprintf(stderr, "%s: %d rounds; resident memory %.0f MiB after round %d, %.0f MiB now\n",
+                   file_.c_str(), rounds, settled, std::max(1, rounds / 10), now);
+      if (probes::MemoryGrew(settled, now)) {
+        std::fprintf(stderr, "%s: memory grew from %.0f to %.0f MiB\n", file_.c_str(), settled,
+                     now);
+        return kScenarioFailed;
+      }
+    }
+    std::fprintf(stderr, "%s: %d expectation(s) held\n", file_.c_str(), expectations_);
+    std::printf("1 passed, 0 failed\n");
+    return kScenarioPassed;
+  }
+
+  // Reads and checks the whole script before anything runs: "" when it is sound, else
+  // the script error with its line in `line`.
+  std::string Parse(std::istream& in, int& line) {
     std::string raw;
     int n = 0;
     while (std::getline(in, raw)) {
       ++n;
       std::string t = StripComment(raw);
-      auto w = Words(t);
+      bool unclosed = false;
+      auto w = Words(t, &unclosed);
+      if (unclosed) return line = n, "a quote is not closed";
       if (w.empty()) continue;
       lines_.push_back({n, w, t});
     }
+    if (in.bad()) return line = n, "cannot read the script";
     for (auto& l : lines_)
-      if (std::string err = Check(l); !err.empty()) return ScriptError(l.number, err);
-    for (auto& l : lines_) {
-      int r = Execute(l);
-      if (r != kScenarioPassed) return r;
-    }
-    std::fprintf(stderr, "%s: %d expectation(s) held\n", file_.c_str(), expectations_);
-    std::printf("1 passed, 0 failed\n");
-    return kScenarioPassed;
+      if (std::string err = Check(l); !err.empty()) return line = l.number, err;
+    return "";
   }
 
  private:
@@ -145,37 +193,51 @@ class Runner {
                " argument(s)";
       return "";
     };
-    auto num = [&](size_t i) -> std::string {
-      return i < w.size() && !Number(w[i]) ? "\"" + w[i] + "\" is not a number" : "";
+    // Word i as a number in lo..hi (whole when `whole`); "" when it is one or absent.
+    auto num = [&](size_t i, double lo, double hi, bool whole = false) -> std::string {
+      if (i >= w.size()) return "";
+      auto n = Number(w[i]);
+      if (!n) return "\"" + w[i] + "\" is not a number";
+      std::string why;
+      bool ok =
+          whole ? limits::CheckWhole(*n, lo, hi, &why) : std::isfinite(*n) && *n >= lo && *n <= hi;
+      return ok ? "" : "\"" + w[i] + "\": " + (whole ? why : limits::OptionOutOfRange(v, lo, hi));
     };
+    const double offset = limits::kMaxOffset, seconds = limits::kMaxSeconds;
     std::string e;
-    if (v == "seed") return (e = args(1, 1)).empty() ? num(1) : e;
+    if (v == "seed") return (e = args(1, 1)).empty() ? num(1, 0, limits::kMaxSeed, true) : e;
     if (v == "pref") {
       if (w.size() < 3) return "pref int|str|float KEY VALUE, or pref del KEY";
       if (w[1] == "del") return args(2, 2);
       if (w[1] != "int" && w[1] != "str" && w[1] != "float")
         return "pref kind must be int, str, float or del";
       if ((e = args(3, 3)) != "") return e;
-      return w[1] == "str" ? "" : num(3);
+      if (w[1] == "int") return num(3, INT32_MIN, INT32_MAX, true);
+      return w[1] == "str" ? "" : num(3, -3.4e38, 3.4e38);
     }
     if (v == "load" || v == "load-additive") return args(1, 1);
-    if (v == "wait" || v == "frames") return (e = args(1, 1)).empty() ? num(1) : e;
+    if (v == "wait") return (e = args(1, 1)).empty() ? num(1, 0, seconds) : e;
+    if (v == "frames") return (e = args(1, 1)).empty() ? num(1, 0, limits::kMaxFrames, true) : e;
     if (v == "tap" || v == "press") return args(1, 1);
     if (v == "move-to") {
       if ((e = args(1, 3)) != "") return e;
       if (w.size() == 3) return "move-to takes SEL, or SEL DX DY";
-      if (w.size() == 4 && (e = num(2)) != "") return e;
-      return w.size() == 4 ? num(3) : "";
+      if (w.size() == 4 && (e = num(2, -offset, offset)) != "") return e;
+      return w.size() == 4 ? num(3, -offset, offset) : "";
     }
     if (v == "release") return args(0, 0);
-    if (v == "drag") return (e = args(2, 3)).empty() ? num(3) : e;
+    if (v == "drag") return (e = args(2, 3)).empty() ? num(3, 0, kMaxGestureSeconds) : e;
     if (v == "drag-to") {
       if ((e = args(3, 4)) != "") return e;
-      for (size_t i = 2; i < w.size(); ++i)
-        if ((e = num(i)) != "") return e;
-      return "";
+      for (size_t i = 2; i < 4; ++i)
+        if ((e = num(i, -offset, offset)) != "") return e;
+      return num(4, 0, kMaxGestureSeconds);
     }
-    if (v == "key") return args(1, 1);
+    if (v == "key") {
+      if ((e = args(1, 1)) != "") return e;
+      Key k{};
+      return KeyFromName(w[1], k) ? "" : "unknown key \"" + w[1] + "\"";
+    }
     if (v == "window") {
       if ((e = args(1, 1)) != "") return e;
       int sw = 0, sh = 0;
@@ -239,6 +301,7 @@ class Runner {
   // ---- pointer ----------------------------------------------------------------
   void Frame() { engine_.Step(); }
   void MovePointer(Vec2 from, Vec2 to, double seconds, bool down) {
+    // Both bounded (gesture length, smallest step), so the count fits an int.
     int frames = std::max(2, int(std::lround(seconds / engine_.config().step)));
     for (int i = 1; i <= frames; ++i) {
       float t = float(i) / float(frames);
@@ -404,8 +467,11 @@ class Runner {
       std::vector<std::string> errors;
       LoadSceneMode mode = v == "load" ? LoadSceneMode::Single : LoadSceneMode::Additive;
       Scene* loaded = nullptr;
+      std::string why;
       if (w[1].size() > 5 && w[1].compare(w[1].size() - 5, 5, ".json") == 0) {
-        // A scene file beside the script (test fixtures), named by its file stem.
+        // A scene file beside the script (test fixtures), named by its file stem; like
+        // scene names it stays below its folder.
+        if (!Resources::IsValidPath(w[1], &why)) return Fail(l, why);
         std::string dir = file_.substr(0, file_.find_last_of('/') + 1);
         std::ifstream f(dir + w[1]);
         std::stringstream text;
@@ -560,8 +626,14 @@ class Runner {
 
 }  // namespace
 
-int RunScenario(Engine& engine, const std::string& path) {
-  return Runner(engine, path).Run();
+int RunScenario(Engine& engine, const std::string& path, int rounds) {
+  return Runner(engine, path).Run(rounds);
+}
+
+std::string CheckScenarioText(Engine& engine, const std::string& text, int& line) {
+  std::istringstream in(text);
+  line = 0;
+  return Runner(engine, "<text>").Parse(in, line);
 }
 
 }  // namespace ht

@@ -1,5 +1,7 @@
 #include "app/scenario_probes.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -145,6 +147,17 @@ std::string UseServicesFile(const std::string& path) {
   services::Services::SetServicesFile(path);
   services::Services::Get().Configure(std::move(parsed.settings));
   return "";
+}
+
+double ResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+bool MemoryGrew(double settled, double now) {
+  return settled > 0 && now > settled * 1.2 + 64;
 }
 
 }  // namespace ht::probes

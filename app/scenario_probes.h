@@ -27,6 +27,12 @@ bool Screenshot(const std::string& path);
 std::string AnalyticsEvents(const std::string& query);
 // Rebuilds the services from a services file; the error when it is refused.
 std::string UseServicesFile(const std::string& path);
+// This process's resident memory in MiB.
+double ResidentMiB();
+// Whether memory that had settled at `settled` MiB has grown past what settling
+// explains by `now` (more than a fifth plus 64 MiB): the rule the monkey and the
+// soak judge a leak by.
+bool MemoryGrew(double settled, double now);
 
 }  // namespace probes
 }  // namespace ht

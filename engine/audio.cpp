@@ -272,9 +272,14 @@ void AudioClip::ClearCache() {
 void Codec<AudioClip>::Read(const Json& j, AudioClip& v, LoadContext& c) {
   if (j.is_null()) return void(v = AudioClip());
   if (!j.is_string()) return c.Error("expected an audio clip path or null, found " + JsonKind(j));
+  if (!CheckString(j, c)) return;
+  const std::string& path = j.get_ref<const std::string&>();
   std::string error;
-  v = AudioClip::TryLoad(j.get<std::string>(), &error);
-  if (!v) c.Error(error);
+  v = AudioClip::TryLoad(path, &error);
+  if (v) return;
+  // Playing, a sound that cannot be used is silence (logged once); validating, an error.
+  if (c.strictAssets() || !Resources::IsValidPath(path)) return c.Error(error);
+  AudioClip::Load(path);
 }
 
 // ---- backend -------------------------------------------------------------------------

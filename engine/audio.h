@@ -68,7 +68,8 @@ class AudioClip {
   std::shared_ptr<const AudioClipData> data_;
 };
 
-// In scene data a clip is its resource path (null: none); a missing one is a load error.
+// In scene data a clip is its resource path (null: none). A missing or damaged one is
+// logged once and stays silent (an error when validating).
 template <>
 struct Codec<AudioClip> {
   static void Read(const Json& j, AudioClip& v, LoadContext& c);

@@ -10,14 +10,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
+#include "engine/limits.h"
 #include "engine/log.h"
 
 extern char** environ;
 
 namespace ht {
 namespace {
+
+// Wider than any output the game draws on; SDL_ttf makes the surface this wide at most.
+constexpr int kMaxWrapPixels = 16384;
 
 bool IsFile(const std::string& path) {
   struct stat st {};
@@ -97,40 +102,57 @@ std::vector<std::string> FontLibrary::Candidates(const std::string& assetRoot) {
   return c;
 }
 
+// Whether `file` opens as a font and draws a glyph; the reason in `why` otherwise. A
+// damaged file may pass the first test and fail the second.
+static bool Usable(const std::string& file, std::string& why) {
+  TTF_Font* f = TTF_OpenFont(file.c_str(), 32);
+  if (!f) {
+    why = TTF_GetError();
+    return false;
+  }
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, "Aa", SDL_Color{255, 255, 255, 255});
+  if (!s) why = std::string("it draws no glyph: ") + TTF_GetError();
+  SDL_FreeSurface(s);
+  TTF_CloseFont(f);
+  return s != nullptr;
+}
+
 bool FontLibrary::Ready() {
   if (looked_) return !file_.empty();
   looked_ = true;
+  // TTF_Init counts its callers, so each library holds its own reference.
+  if (TTF_Init() != 0) {
+    Log::Error(std::string("text: the font library did not start: ") + TTF_GetError() +
+               "; texts are not drawn");
+    return false;
+  }
+  ttfInit_ = true;
   std::string why;
   if (const char* env = std::getenv("HT_FONT"); env && *env) {
-    if (IsFile(env))
-      file_ = env;
-    else
+    if (!IsFile(env))
       why = std::string("HT_FONT names no file: \"") + env + "\"";
+    else if (std::string bad; !Usable(env, bad))
+      why = std::string("HT_FONT names a font that cannot be used: \"") + env + "\" (" + bad + ")";
+    else
+      file_ = env;
   } else {
+    // A damaged file is passed over for the next one, down to the system's fonts.
+    auto tryFile = [&](const std::string& c) {
+      std::string bad;
+      if (!IsFile(c)) return false;
+      if (Usable(c, bad)) return file_ = c, true;
+      Log::Error("text: font \"" + c + "\" cannot be used (" + bad + "); trying the next");
+      return false;
+    };
     for (auto& c : Candidates(assetRoot_))
-      if (IsFile(c)) {
-        file_ = c;
-        break;
-      }
+      if (tryFile(c)) break;
     if (file_.empty()) {
       std::string fc = FcMatch("Quicksand:bold");
-      if (IsFile(fc) && IsFontFile(fc)) {
-        file_ = fc;
-        if (fc.find("uicksand") == std::string::npos)
-          Log::Warning("text: Quicksand is not installed; using \"" + fc + "\" instead");
-      }
+      if (IsFontFile(fc) && tryFile(fc) && fc.find("uicksand") == std::string::npos)
+        Log::Warning("text: Quicksand is not installed; using \"" + fc + "\" instead");
     }
     if (file_.empty())
-      why = "no Quicksand font (install fonts-quicksand or set HT_FONT to a .ttf file)";
-  }
-  if (!file_.empty()) {
-    // TTF_Init counts its callers, so each library holds its own reference.
-    if (TTF_Init() != 0) {
-      why = std::string("the font library did not start: ") + TTF_GetError();
-      file_.clear();
-    } else {
-      ttfInit_ = true;
-    }
+      why = "no usable Quicksand font (install fonts-quicksand or set HT_FONT to a .ttf file)";
   }
   if (file_.empty()) {
     Log::Error("text: " + why + "; texts are not drawn");
@@ -157,13 +179,27 @@ TTF_Font* FontLibrary::FontAt(int pixelSize) {
 SDL_Surface* FontLibrary::Render(const std::string& text, int pixelSize, int wrapWidth,
                                  TextAlign align) {
   if (text.empty() || pixelSize <= 0 || !Ready()) return nullptr;
-  TTF_Font* font = FontAt(pixelSize);
+  TTF_Font* font = FontAt(std::min(pixelSize, limits::kTextPixels));
   if (!font) return nullptr;
   TTF_SetFontWrappedAlign(font, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                 : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                              : TTF_WRAPPED_ALIGN_RIGHT);
   SDL_Color white{255, 255, 255, 255};
-  return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, Uint32(std::max(wrapWidth, 0)));
+  // The text as far as the limit, cut where no UTF-8 character is split.
+  size_t n = limits::Utf8Prefix(text, limits::kDrawnTextBytes);
+  const std::string shown = n < text.size() ? text.substr(0, n) : std::string();
+  const char* chars = n < text.size() ? shown.c_str() : text.c_str();
+  // Wrapped or not, a text covers about its one-line width times its line height; past
+  // the area limit it is drawn smaller instead of allocating without end.
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font, chars, &w, &h) == 0 && double(w) * double(h) > limits::kTextArea) {
+    double k = std::sqrt(limits::kTextArea / (double(w) * double(h)));
+    font = FontAt(std::max(1, int(pixelSize * k)));
+    if (!font) return nullptr;
+    wrapWidth = int(wrapWidth * k);
+  }
+  return TTF_RenderUTF8_Blended_Wrapped(font, chars, white,
+                                        Uint32(std::clamp(wrapWidth, 0, kMaxWrapPixels)));
 }
 
 }  // namespace ht

@@ -8,7 +8,8 @@
 //   2. <assets>/Fonts/Quicksand-Bold.ttf (a packaged build carries its font)
 //   3. the usual install paths of fonts-quicksand (Debian, Arch, /usr/local)
 //   4. fontconfig: `fc-match -f %{file} Quicksand:bold`, run directly (no shell)
-// With none found, one log line says so and texts are not drawn.
+// A file that is there but will not open or draw (damaged) is logged once and passed
+// over for the next. With none found, one log line says so and texts are not drawn.
 #pragma once
 #include <map>
 #include <string>

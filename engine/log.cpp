@@ -23,14 +23,34 @@ const char* Prefix(LogLevel level) {
   }
   return "?";
 }
+
+constexpr size_t kKeptLines = 100000;
+int g_errors = 0;
+std::string& LastErrorLine() {
+  static std::string line;
+  return line;
+}
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
-  Kept().emplace_back(text);
+  auto& kept = Kept();
+  if (kept.size() >= kKeptLines) kept.erase(kept.begin(), kept.begin() + kKeptLines / 2);
+  kept.emplace_back(text);
+  if (level == LogLevel::Error) {
+    ++g_errors;
+    LastErrorLine().assign(text);
+  }
   for (LogCapture* c = g_capture; c; c = c->previous_) c->lines_.emplace_back(text);
   if (level >= g_printLevel) {
     std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
   }
+}
+
+int Log::ErrorCount() {
+  return g_errors;
+}
+const std::string& Log::LastError() {
+  return LastErrorLine();
 }
 
 void Log::SetPrintLevel(LogLevel level) {

@@ -19,8 +19,12 @@ class Log {
 
   // Lines below this level are not printed to stderr (they are still kept).
   static void SetPrintLevel(LogLevel level);
-  // Every line written since the last Clear(), oldest first.
+  // Every line written since the last Clear(), oldest first; past 100,000 lines the
+  // oldest half is dropped, so a game left running for days keeps a bounded log.
   static const std::vector<std::string>& Lines();
+  // Error lines written since the start of the run, and the last of them.
+  static int ErrorCount();
+  static const std::string& LastError();
   // How many kept lines contain `text`.
   static int Count(std::string_view text);
   static void Clear();

@@ -4,8 +4,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -108,8 +110,25 @@ struct Store {
   Statement eraseAll;
   std::string path;
   std::map<std::string, Value, std::less<>> cache;
+  // A store that can be read but not written (a read-only file or folder): its values
+  // are read, and changes live in memory for the session with one warning.
+  bool readOnly = false;
+  bool warnedReadOnly = false;
 
   ~Store() { CloseDb(); }
+
+  bool Writable() const { return db && !readOnly; }
+
+  // False (after the one warning) when a change cannot reach the file.
+  bool CanWrite() {
+    if (Writable()) return true;
+    if (readOnly && !warnedReadOnly) {
+      warnedReadOnly = true;
+      Log::Warning("PlayerPrefs: " + Quoted(path) +
+                   " is read-only; changes are kept in memory for this session");
+    }
+    return false;
+  }
 
   void CloseDb() {
     upsert.Reset();
@@ -118,6 +137,7 @@ struct Store {
     if (db) sqlite3_close_v2(db);
     db = nullptr;
     path.clear();
+    readOnly = warnedReadOnly = false;
   }
 
   std::string DbError() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
@@ -271,8 +291,8 @@ struct Store {
     if (!version) return Fail(rc, "reading the header");
     std::optional<std::string> objects = QueryText("SELECT count(*) FROM sqlite_master", rc);
     if (!objects) return Fail(rc, "reading the schema");
-    if (sqlite3_db_readonly(db, "main") == 1) return {Failure::Unusable, "the file is read-only"};
     bool fresh = *version == "0" && *objects == "0";
+    if (sqlite3_db_readonly(db, "main") == 1) return ReadAsItIs(*version, *objects);
     if (!fresh && *version != std::to_string(kSchemaVersion)) {
       return {Failure::NotOurs, "user_version is " + *version};
     }
@@ -315,6 +335,54 @@ struct Store {
     return {};
   }
 
+  // Nothing can be created or repaired in a read-only store; one of ours is read as it is.
+  OpenResult ReadAsItIs(const std::string& version, const std::string& objects) {
+    if (version == "0" && objects == "0")
+      return {Failure::Unusable, "the file is read-only and holds no store"};
+    if (version != std::to_string(kSchemaVersion))
+      return {Failure::Unusable, "the file is read-only and user_version is " + version};
+    if (OpenResult r = CheckSchema(); r.failure != Failure::None)
+      return {Failure::Unusable, "the file is read-only and " + r.reason};
+    if (OpenResult r = Load(); r.failure != Failure::None) return r;
+    readOnly = true;
+    return {};
+  }
+
+  // A store in WAL mode cannot even be read normally where its companion files cannot
+  // be made, so a file we may not write is opened as immutable: no locks, no WAL, the
+  // main file as the last clean close left it.
+  OpenResult TryOpenReadOnly(const std::string& file) {
+    OpenResult r = TryOpenReadOnlyInner(file);
+    if (r.failure != Failure::None) {
+      CloseDb();
+      cache.clear();
+    }
+    return r;
+  }
+
+  OpenResult TryOpenReadOnlyInner(const std::string& file) {
+    std::string uri = "file:";
+    for (unsigned char ch : file) {
+      if (std::isalnum(ch) || ch == '/' || ch == '.' || ch == '_' || ch == '-') {
+        uri += char(ch);
+      } else {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", ch);
+        uri += hex;
+      }
+    }
+    uri += "?immutable=1";
+    path = file;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) return Fail(rc, "opening read-only");
+    sqlite3_extended_result_codes(db, 1);
+    std::optional<std::string> version = QueryText("PRAGMA user_version", rc);
+    if (!version) return Fail(rc, "reading the header");
+    std::optional<std::string> objects = QueryText("SELECT count(*) FROM sqlite_master", rc);
+    if (!objects) return Fail(rc, "reading the schema");
+    return ReadAsItIs(*version, *objects);
+  }
+
   // Steps one prepared write. In WAL mode SQLite keeps writing to a file that was
   // deleted or renamed under it, so that is checked first: such writes would be lost.
   bool RunWrite(sqlite3_stmt* st, std::string_view key) {
@@ -337,7 +405,7 @@ struct Store {
     auto it = cache.find(key);
     // NaN is refused and -0.0 stored as 0.0 before this point, so == is exact here.
     if (it != cache.end() && it->second == value) return;
-    if (db) {
+    if (CanWrite()) {
       sqlite3_stmt* st = upsert.get();
       sqlite3_bind_text64(st, 1, TextPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
       sqlite3_bind_int(st, 2, static_cast<int>(KindOf(value)));
@@ -414,6 +482,12 @@ std::optional<std::string> MoveAside(const std::string& file, std::string& error
   return aside;
 }
 
+// Whether this process may change the file and make companions beside it.
+bool Writable(const std::string& file) {
+  std::string dir = fs::path(file).parent_path().string();
+  return ::access(file.c_str(), W_OK) == 0 && ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
 bool PlayerPrefs::Open(const std::string& path) {
@@ -443,9 +517,13 @@ bool PlayerPrefs::Open(const std::string& path) {
                "); moved it to " + Quoted(*aside) + " and started a fresh one");
     r = s.TryOpen(path);
   }
+  if (r.failure == Failure::Unusable && !Writable(path)) {
+    OpenResult ro = s.TryOpenReadOnly(path);
+    if (ro.failure == Failure::None) r = ro;
+  }
   if (r.failure != Failure::None) return fallBack(r.reason);
   Log::Info("PlayerPrefs: opened " + Quoted(path) + " with " + std::to_string(s.cache.size()) +
-            " keys");
+            " keys" + (s.readOnly ? " (read-only: changes stay in memory)" : ""));
   return true;
 }
 
@@ -522,7 +600,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
   Store& s = TheStore();
   auto it = s.cache.find(key);
   if (it == s.cache.end()) return;
-  if (s.db) {
+  if (s.CanWrite()) {
     sqlite3_stmt* st = s.erase.get();
     sqlite3_bind_text64(st, 1, TextPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     s.RunWrite(st, key);
@@ -532,7 +610,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 
 void PlayerPrefs::DeleteAll() {
   Store& s = TheStore();
-  if (s.db) s.RunWrite(s.eraseAll.get(), "(all keys)");
+  if (s.CanWrite()) s.RunWrite(s.eraseAll.get(), "(all keys)");
   s.cache.clear();
 }
 

@@ -21,6 +21,8 @@ class PlayerPrefs {
   // naming the path, renamed aside to "<path>.corrupt-YYYYMMDD-HHMMSS" (add a counter if that
   // exists), and replaced by a fresh store; returns false only if even a fresh store cannot be
   // made (then an in-memory store is used so the game still runs).
+  // A store of ours that can only be read (a read-only file or folder) is read, and
+  // changes are kept in memory for the session with one warning.
   // Opening replaces whatever the store held before (a previous file or the in-memory store).
   static bool Open(const std::string& path);
   // Closes the file; later calls work on a fresh, empty in-memory store.

@@ -5,13 +5,19 @@
 #include <map>
 
 #include "engine/engine.h"
+#include "engine/limits.h"
 #include "engine/log.h"
 
 namespace ht {
 
 // ---- LoadContext -------------------------------------------------------------
 void LoadContext::PushField(std::string_view name) {
-  fields_.emplace_back(name);
+  // Keys are data too: a vast one must not make every message as vast.
+  constexpr size_t kShown = 200;
+  if (name.size() <= kShown)
+    fields_.emplace_back(name);
+  else
+    fields_.push_back(std::string(name.substr(0, kShown)) + "...");
 }
 void LoadContext::PopField() {
   if (!fields_.empty()) fields_.pop_back();
@@ -78,17 +84,48 @@ std::string JsonKind(const Json& j) {
   }
 }
 
+// ---- limits ------------------------------------------------------------------
+// A JSON number as a double: unsigned and signed integers beyond 2^53 round, which
+// the range checks below refuse anyway.
+static double AsDouble(const Json& j) {
+  if (j.is_number_unsigned()) return double(j.get<uint64_t>());
+  if (j.is_number_integer()) return double(j.get<int64_t>());
+  return j.get<double>();
+}
+
+bool CheckNumber(const Json& j, LoadContext& c) {
+  std::string why;
+  if (limits::CheckNumber(AsDouble(j), &why)) return true;
+  c.Error(why);
+  return false;
+}
+
+bool CheckString(const Json& j, LoadContext& c) {
+  size_t n = j.get_ref<const std::string&>().size();
+  if (n <= limits::kStringBytes) return true;
+  c.Error(limits::StringTooLong(n));
+  return false;
+}
+
+bool CheckArray(const Json& j, LoadContext& c) {
+  if (j.size() <= limits::kArrayLength) return true;
+  c.Error(limits::ArrayTooLong(j.size()));
+  return false;
+}
+
 // ---- codecs ------------------------------------------------------------------
 void Codec<int>::Read(const Json& j, int& v, LoadContext& c) {
-  if (j.is_number_integer()) {
-    int64_t n = j.get<int64_t>();
-    if (n < INT32_MIN || n > INT32_MAX) return c.Error("integer out of 32-bit range");
-    v = int(n);
-  } else if (j.is_number_float() && j.get<double>() == double(int64_t(j.get<double>()))) {
-    v = int(j.get<double>());
-  } else {
-    c.Error("expected an integer, found " + JsonKind(j));
-  }
+  if (!j.is_number()) return c.Error("expected an integer, found " + JsonKind(j));
+  double d = AsDouble(j);
+  std::string why;
+  if (!limits::CheckWhole(d, -limits::kNumberMagnitude, limits::kNumberMagnitude, &why))
+    return c.Error(why);
+  v = int(d);
+}
+
+void Codec<float>::Read(const Json& j, float& v, LoadContext& c) {
+  if (!j.is_number()) return c.Error("expected a number, found " + JsonKind(j));
+  if (CheckNumber(j, c)) v = float(AsDouble(j));
 }
 
 static bool NumberArray(const Json& j, size_t minN, size_t maxN) {
@@ -98,18 +135,32 @@ static bool NumberArray(const Json& j, size_t minN, size_t maxN) {
   return true;
 }
 
+// Every element of a number array within the limits (each one out of them reported).
+static bool NumbersInRange(const Json& j, LoadContext& c) {
+  bool ok = true;
+  for (size_t i = 0; i < j.size(); ++i) {
+    c.PushField("[" + std::to_string(i) + "]");
+    ok &= CheckNumber(j[i], c);
+    c.PopField();
+  }
+  return ok;
+}
+
 void Codec<Vec2>::Read(const Json& j, Vec2& v, LoadContext& c) {
   if (!NumberArray(j, 2, 2)) return c.Error("expected [x, y], found " + JsonKind(j));
+  if (!NumbersInRange(j, c)) return;
   v = {j[0].get<float>(), j[1].get<float>()};
 }
 
 void Codec<Vec3>::Read(const Json& j, Vec3& v, LoadContext& c) {
   if (!NumberArray(j, 3, 3)) return c.Error("expected [x, y, z], found " + JsonKind(j));
+  if (!NumbersInRange(j, c)) return;
   v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
 void Codec<Color>::Read(const Json& j, Color& v, LoadContext& c) {
   if (NumberArray(j, 3, 4)) {
+    if (!NumbersInRange(j, c)) return;
     v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
          j.size() == 4 ? j[3].get<float>() : 1.0f};
     return;
@@ -147,10 +198,14 @@ void ReadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& j
     // comment only when the type has no field of that name.
     if (!f && !k.empty() && k[0] == '_') continue;
     c.PushField(k);
-    if (f)
+    if (f) {
       f->read(owner, it.value(), c);
-    else
+      if (f->namesScene && it.value().is_string() &&
+          !it.value().get_ref<const std::string&>().empty())
+        CheckSceneReference(it.value(), c);
+    } else {
       c.Error("unknown field");
+    }
     c.PopField();
   }
 }
@@ -232,12 +287,14 @@ bool ArgFromJson(const Json& j, ArgKind kind, ArgValue& out) {
       out = j.get<bool>();
       return true;
     case ArgKind::Int:
-      if (!j.is_number_integer()) return false;
-      out = j.get<int>();
+      if (!j.is_number_integer() || !limits::CheckWhole(AsDouble(j), -limits::kNumberMagnitude,
+                                                        limits::kNumberMagnitude, nullptr))
+        return false;
+      out = int(j.get<int64_t>());
       return true;
     case ArgKind::Float:
-      if (!j.is_number()) return false;
-      out = j.get<float>();
+      if (!j.is_number() || !limits::CheckNumber(AsDouble(j), nullptr)) return false;
+      out = float(AsDouble(j));
       return true;
     case ArgKind::String:
       if (!j.is_string()) return false;
@@ -269,9 +326,9 @@ bool ArgFromText(std::string_view text, ArgKind kind, ArgValue& out) {
     case ArgKind::Float: {
       std::string s(text);
       char* end = nullptr;
-      float v = std::strtof(s.c_str(), &end);
-      if (s.empty() || *end) return false;
-      out = v;
+      double v = std::strtod(s.c_str(), &end);
+      if (s.empty() || *end || !limits::CheckNumber(v, nullptr)) return false;
+      out = float(v);
       return true;
     }
     case ArgKind::String:
@@ -323,6 +380,7 @@ void Event::Invoke() const {
 
 void Codec<Event>::Read(const Json& j, Event& v, LoadContext& c) {
   if (!j.is_array()) return c.Error("expected an array of bindings, found " + JsonKind(j));
+  if (!CheckArray(j, c)) return;
   v.bindings.clear();
   v.bindings.resize(j.size());
   for (size_t i = 0; i < j.size(); ++i) {
@@ -337,10 +395,19 @@ void Codec<Event>::Read(const Json& j, Event& v, LoadContext& c) {
     for (auto it = b.begin(); it != b.end(); ++it)
       if (it.key() != "target" && it.key() != "type" && it.key() != "op" && it.key() != "arg")
         c.Error("unknown binding field \"" + it.key() + "\"");
+    const Json& arg = b.contains("arg") ? b["arg"] : Json(nullptr);
+    bool inLimits = CheckString(b["op"], c);
+    for (const char* k : {"type", "target"})
+      if (b.contains(k) && b[k].is_string()) inLimits &= CheckString(b[k], c);
+    if (arg.is_string()) inLimits &= CheckString(arg, c);
+    if (arg.is_number()) inLimits &= CheckNumber(arg, c);
+    if (!inLimits) {
+      c.PopField();
+      continue;
+    }
     out.type =
         b.contains("type") && b["type"].is_string() ? b["type"].get<std::string>() : "GameObject";
     out.op = b["op"].get<std::string>();
-    const Json& arg = b.contains("arg") ? b["arg"] : Json(nullptr);
     if (out.type == "GameObject") {
       if (out.op != "SetActive")
         c.Error("GameObject has no operation \"" + out.op + "\"");
@@ -355,6 +422,8 @@ void Codec<Event>::Read(const Json& j, Event& v, LoadContext& c) {
       else if (op->arg != ArgKind::None && !ArgFromJson(arg, op->arg, out.arg))
         c.Error(out.op + " takes " + std::string(ArgKindName(op->arg)) + " \"arg\", found " +
                 JsonKind(arg));
+      else if (op->namesScene)
+        CheckSceneReference(arg, c);
     } else {
       c.Error("unknown component type \"" + out.type + "\"");
     }
@@ -382,6 +451,13 @@ Json Codec<Event>::Write(const Event& v) {
     a.push_back(o);
   }
   return a;
+}
+
+void CheckSceneReference(const Json& name, LoadContext& c) {
+  if (!name.is_string()) return;
+  const std::string& n = name.get_ref<const std::string&>();
+  // A scene the build leaves out is fine here: screens shut what they cannot open.
+  if (std::string why; !SceneManager::CheckSceneName(n, &why)) c.Error(why);
 }
 
 Json ReadFieldValue(const Component& c, std::string_view field, bool* found) {

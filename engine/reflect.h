@@ -53,6 +53,10 @@ class LoadContext {
   explicit LoadContext(std::string file) : file_(std::move(file)) {}
 
   void Error(std::string_view message);
+  // A sprite or sound that cannot be used: an error when assets are strict (validate),
+  // else left to the caller's stand-in, which logs it once.
+  bool strictAssets() const { return strictAssets_; }
+  void SetStrictAssets(bool strict) { strictAssets_ = strict; }
   const std::vector<std::string>& errors() const { return errors_; }
   bool ok() const { return errors_.empty(); }
   const std::string& file() const { return file_; }
@@ -78,12 +82,19 @@ class LoadContext {
     std::function<void(GameObject*, LoadContext&)> apply;
   };
   std::string file_, object_, component_, site_;
+  bool strictAssets_ = true;
   std::vector<std::string> fields_;
   std::vector<std::string> errors_;
   std::vector<Deferred> deferred_;
 };
 
 std::string JsonKind(const Json& j);
+
+// The data limits (engine/limits.h) as the readers apply them: false, with the error
+// reported where the reader is, when `j` breaks one.
+bool CheckNumber(const Json& j, LoadContext& c);
+bool CheckString(const Json& j, LoadContext& c);
+bool CheckArray(const Json& j, LoadContext& c);
 
 template <class T, class Enable = void>
 struct Codec;  // Read / Write / Remap for each field value type
@@ -120,22 +131,15 @@ struct Codec<int> {
 };
 template <>
 struct Codec<float> {
-  static void Read(const Json& j, float& v, LoadContext& c) {
-    if (j.is_number())
-      v = j.get<float>();
-    else
-      c.Error("expected a number, found " + JsonKind(j));
-  }
+  static void Read(const Json& j, float& v, LoadContext& c);
   static Json Write(const float& v) { return v; }
   static void Remap(float&, const RemapTable&) {}
 };
 template <>
 struct Codec<std::string> {
   static void Read(const Json& j, std::string& v, LoadContext& c) {
-    if (j.is_string())
-      v = j.get<std::string>();
-    else
-      c.Error("expected a string, found " + JsonKind(j));
+    if (!j.is_string()) return c.Error("expected a string, found " + JsonKind(j));
+    if (CheckString(j, c)) v = j.get<std::string>();
   }
   static Json Write(const std::string& v) { return v; }
   static void Remap(std::string&, const RemapTable&) {}
@@ -174,6 +178,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumInfo<E>::value>> {
       return;
     }
     if (j.is_string()) {
+      if (!CheckString(j, c)) return;
       auto s = j.get<std::string>();
       for (int i = 0; i < Count(); ++i)
         if (s == EnumInfo<E>::names[i]) return void(v = E(i));
@@ -195,6 +200,7 @@ struct Codec<Ref<GameObject>> {
   static void Read(const Json& j, Ref<GameObject>& v, LoadContext& c) {
     if (j.is_null()) return void(v = nullptr);
     if (!j.is_string()) return c.Error("expected an object path, found " + JsonKind(j));
+    if (!CheckString(j, c)) return;
     c.DeferReference(j.get<std::string>(), [&v](GameObject* g, LoadContext&) { v = g; });
   }
   static Json Write(const Ref<GameObject>& v) {
@@ -211,6 +217,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static void Read(const Json& j, Ref<T>& v, LoadContext& c) {
     if (j.is_null()) return void(v = nullptr);
     if (!j.is_string()) return c.Error("expected an object path, found " + JsonKind(j));
+    if (!CheckString(j, c)) return;
     c.DeferReference(j.get<std::string>(), [&v](GameObject* g, LoadContext& ctx) {
       T* t = g->GetComponent<T>();
       if (!t)
@@ -232,6 +239,7 @@ template <class T>
 struct Codec<std::vector<T>> {
   static void Read(const Json& j, std::vector<T>& v, LoadContext& c) {
     if (!j.is_array()) return c.Error("expected an array, found " + JsonKind(j));
+    if (!CheckArray(j, c)) return;
     v.clear();
     v.resize(j.size());  // sized once: deferred references keep element addresses
     for (size_t i = 0; i < j.size(); ++i) {
@@ -257,6 +265,7 @@ struct FieldInfo {
   std::function<Json(const void* owner)> write;
   std::function<void(const void* from, void* to)> copy;
   std::function<void(void* owner, const RemapTable&)> remap;
+  bool namesScene = false;  // a string that names a scene to load (see namesScene())
 };
 
 template <class Owner, class F>
@@ -330,6 +339,7 @@ struct OpInfo {
   ArgKind arg = ArgKind::None;
   std::function<void(Component*, const ArgValue&)> call;
   std::function<Routine(Component*)> routine;  // set for routine operations
+  bool namesScene = false;                     // its string argument names a scene to load
 };
 
 template <class A>
@@ -374,10 +384,12 @@ class TypeBuilder {
   template <class F>
   TypeBuilder& field(const char* name, F T::*member) {
     info_.fields.push_back(MakeField(name, member));
+    lastIsField_ = true;
     return *this;
   }
   template <class R>
   TypeBuilder& op(const char* name, R (T::*fn)()) {
+    lastIsField_ = false;
     OpInfo o;
     o.name = name;
     o.call = [fn](Component* c, const ArgValue&) { (static_cast<T*>(c)->*fn)(); };
@@ -386,6 +398,7 @@ class TypeBuilder {
   }
   template <class R, class A>
   TypeBuilder& op(const char* name, R (T::*fn)(A)) {
+    lastIsField_ = false;
     OpInfo o;
     o.name = name;
     o.arg = ArgKindOf<A>();
@@ -395,11 +408,21 @@ class TypeBuilder {
   }
   // A routine operation: StartCoroutine(name) and bindings start it on the behaviour.
   TypeBuilder& routine(const char* name, Routine (T::*fn)());
+  // The field or operation just described takes the name of a scene that it loads:
+  // scene data is then checked for a name that stays in the scene folder.
+  TypeBuilder& namesScene() {
+    if (lastIsField_ && !info_.fields.empty())
+      info_.fields.back().namesScene = true;
+    else if (!lastIsField_ && !info_.ops.empty())
+      info_.ops.back().namesScene = true;
+    return *this;
+  }
   // Inherit the fields and operations of an engine base type already registered.
   TypeBuilder& base(std::string_view baseName);
 
  private:
   TypeInfo& info_;
+  bool lastIsField_ = false;
 };
 
 class Registry {
@@ -481,6 +504,9 @@ struct Codec<Event> {
     for (auto& b : v.bindings) Codec<Ref<GameObject>>::Remap(b.target, t);
   }
 };
+
+// Reports a scene name in scene data that would leave the scene folder.
+void CheckSceneReference(const Json& name, LoadContext& c);
 
 // Field value of a component as JSON (for dumps and scripted expectations).
 Json ReadFieldValue(const Component& c, std::string_view field, bool* found = nullptr);

@@ -14,6 +14,7 @@
 
 #include "engine/camera.h"
 #include "engine/font.h"
+#include "engine/limits.h"
 #include "engine/log.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui.h"
@@ -190,6 +191,7 @@ struct Renderer::Impl {
   std::unordered_map<std::string, std::vector<Tex>> rasters;  // SVG files, one per size
   std::unordered_map<std::string, Tex> texts;
   Tex dot;
+  Tex placeholder;
   size_t rasterBytes = 0;
   std::unordered_set<std::string> failed;  // files reported as undrawable
   std::unique_ptr<FontLibrary> fonts;
@@ -205,6 +207,7 @@ struct Renderer::Impl {
   Letterbox lb;
   SDL_FRect view{};
   std::vector<SDL_Vertex> verts;
+  std::vector<SDL_Vertex> clipped;
   std::vector<int> indices;
   // Scratch kept between draws so that a frame allocates nothing once warm.
   struct WorldItem {
@@ -217,6 +220,7 @@ struct Renderer::Impl {
   std::vector<WorldItem> items;
   std::vector<Canvas*> canvasOrder;
   std::string textKey;
+  std::string clippedText;  // a text cut to the drawing limit
 
   void Release() {
     for (auto& [file, t] : bitmaps) SDL_DestroyTexture(t.tex);
@@ -224,10 +228,12 @@ struct Renderer::Impl {
       for (auto& t : list) SDL_DestroyTexture(t.tex);
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.tex);
     if (dot.tex) SDL_DestroyTexture(dot.tex);
+    if (placeholder.tex) SDL_DestroyTexture(placeholder.tex);
     bitmaps.clear();
     rasters.clear();
     texts.clear();
     dot = {};
+    placeholder = {};
     rasterBytes = 0;
     owner = nullptr;
   }
@@ -235,7 +241,7 @@ struct Renderer::Impl {
   void ReportOnce(const SpriteData& d, const std::string& why) {
     if (failed.insert(d.file).second)
       Log::Error("render: cannot draw sprite \"" + d.path + "\" (" + d.file + "): " + why +
-                 "; it is skipped");
+                 "; a placeholder is drawn");
   }
 
   // Makes a texture of `s` and frees it; false (`t` empty) when there is no
@@ -256,8 +262,9 @@ struct Renderer::Impl {
   // ---- textures ---------------------------------------------------------------------
   // The texture to draw `d` with when it covers `needW` x `needH` output pixels.
   SDL_Texture* SpriteTexture(const SpriteData& d, float needW, float needH) {
-    if (failed.count(d.file)) return nullptr;
-    return d.svg ? SvgTexture(d, needW, needH) : BitmapTexture(d);
+    if (d.placeholder || failed.count(d.file)) return PlaceholderTexture();
+    SDL_Texture* t = d.svg ? SvgTexture(d, needW, needH) : BitmapTexture(d);
+    return t ? t : PlaceholderTexture();
   }
 
   SDL_Texture* BitmapTexture(const SpriteData& d) {
@@ -331,6 +338,28 @@ struct Renderer::Impl {
     }
     it->second.used = serial;
     return &it->second;
+  }
+
+  // A soft pink and white checker with a darker rim: plainly a stand-in, not art, and
+  // still something for a child to see and touch where a picture would be.
+  SDL_Texture* PlaceholderTexture() {
+    if (placeholder.tex) return placeholder.tex;
+    constexpr int kSide = 64, kCell = 16, kRim = 3;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        bool rim = x < kRim || y < kRim || x >= kSide - kRim || y >= kSide - kRim;
+        bool pink = ((x / kCell) + (y / kCell)) % 2 == 0;
+        Uint32 c = rim    ? SDL_MapRGBA(s->format, 0xb0, 0x3a, 0x7a, 255)
+                   : pink ? SDL_MapRGBA(s->format, 0xf4, 0x9a, 0xc8, 255)
+                          : SDL_MapRGBA(s->format, 255, 255, 255, 255);
+        px[y * (s->pitch / 4) + x] = c;
+      }
+    Upload(s, placeholder);
+    if (placeholder.tex) SDL_SetTextureScaleMode(placeholder.tex, SDL_ScaleModeNearest);
+    return placeholder.tex;
   }
 
   SDL_Texture* Dot() {
@@ -441,6 +470,47 @@ struct Renderer::Impl {
     return int(verts.size()) - 1;
   }
 
+  // Cuts the convex polygon in `verts` at the output's edges widened by a margin,
+  // carrying texture coordinates along (the map is affine, so they interpolate
+  // linearly). Whatever the data hands over, the rasteriser then sees only
+  // screen-sized, finite triangles. False when nothing is left.
+  bool ClipToView() {
+    for (const SDL_Vertex& v : verts)
+      if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) return false;
+    const float m = limits::kClipMargin;
+    const float lo[2] = {view.x - m, view.y - m},
+                hi[2] = {view.x + view.w + m, view.y + view.h + m};
+    for (int axis = 0; axis < 2; ++axis)
+      for (int side = 0; side < 2; ++side) {
+        auto coord = [axis](const SDL_Vertex& v) {
+          return axis == 0 ? v.position.x : v.position.y;
+        };
+        auto inside = [&](const SDL_Vertex& v) {
+          return side == 0 ? coord(v) >= lo[axis] : coord(v) <= hi[axis];
+        };
+        float edge = side == 0 ? lo[axis] : hi[axis];
+        clipped.clear();
+        for (size_t i = 0; i < verts.size(); ++i) {
+          const SDL_Vertex& a = verts[i];
+          const SDL_Vertex& b = verts[(i + 1) % verts.size()];
+          bool ina = inside(a), inb = inside(b);
+          if (ina) clipped.push_back(a);
+          if (ina != inb) {
+            float t = (edge - coord(a)) / (coord(b) - coord(a));
+            SDL_Vertex p = a;
+            p.position = {a.position.x + (b.position.x - a.position.x) * t,
+                          a.position.y + (b.position.y - a.position.y) * t};
+            p.tex_coord = {a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
+                           a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t};
+            clipped.push_back(p);
+          }
+        }
+        verts.swap(clipped);
+        if (verts.size() < 3) return false;
+      }
+    return true;
+  }
+
   // A rectangle of `map` (its unit square spans x0..x0+w, y0..y0+h) restricted to
   // `poly`, textured with the whole texture (or solid without one).
   void DrawPolygon(const LocalToOutput& map, float x0, float y0, float w, float h,
@@ -454,16 +524,21 @@ struct Renderer::Impl {
       float tu = flipX ? 1 - u.x : u.x, tv = flipY ? u.y : 1 - u.y;
       verts.push_back({{p.x, p.y}, color, {tu, tv}});
     }
-    int n = int(poly.size());
+    if (!ClipToView()) return;
+    int n = int(verts.size());
     if (software && std::fabs(map.ex.x) < std::fabs(map.ex.y)) {
       // The texture is turned on its side. SDL's software renderer takes two
       // triangles that make an upright rectangle for a plain copy and loses the
       // turn, so this fan starts from the middle, where no such pair arises.
-      Vec2 mid{};
-      for (Vec2 u : poly) mid = mid + u * (1.0f / float(n));
-      Vec2 p = map(x0 + mid.x * w, y0 + mid.y * h);
-      float tu = flipX ? 1 - mid.x : mid.x, tv = flipY ? mid.y : 1 - mid.y;
-      verts.push_back({{p.x, p.y}, color, {tu, tv}});
+      // The map is affine, so the mean of the corners carries the mean texture point.
+      SDL_Vertex mid{{0, 0}, color, {0, 0}};
+      for (int i = 0; i < n; ++i) {
+        mid.position.x += verts[size_t(i)].position.x / float(n);
+        mid.position.y += verts[size_t(i)].position.y / float(n);
+        mid.tex_coord.x += verts[size_t(i)].tex_coord.x / float(n);
+        mid.tex_coord.y += verts[size_t(i)].tex_coord.y / float(n);
+      }
+      verts.push_back(mid);
       for (int i = 0; i < n; ++i) indices.insert(indices.end(), {n, i, (i + 1) % n});
     } else {
       for (int i = 1; i + 1 < n; ++i) indices.insert(indices.end(), {0, i, i + 1});
@@ -510,13 +585,20 @@ struct Renderer::Impl {
     Vec2 corners[4] = {map(x0, y0), map(x0 + size.x, y0), map(x0 + size.x, y0 + size.y),
                        map(x0, y0 + size.y)};
     if (!Visible(corners, 4)) return;
-    int px = int(std::lround(float(tx.fontSize) * ky));
-    if (px < 1) return;
-    int wrap = std::max(0, int(std::floor(size.x * kx)));
+    float want = float(tx.fontSize) * ky;
+    if (!(want >= 0.5f) || !std::isfinite(want)) return;
+    // Past the largest raster size the text is drawn at that size and stretched, so
+    // its layout stays what the data asked for.
+    float shrink = std::min(1.0f, float(limits::kTextPixels) / want);
+    int px = int(std::lround(want * shrink));
+    float wrapPixels = std::clamp(std::floor(size.x * kx * shrink), 0.0f, 16384.0f);
+    int wrap = std::isfinite(wrapPixels) ? int(wrapPixels) : 0;
     TextAlign align = AlignOf(tx.alignment);
-    Tex* tt = TextTexture(tx.text, px, wrap, align);
+    size_t shown = limits::Utf8Prefix(tx.text, limits::kDrawnTextBytes);
+    if (shown < tx.text.size()) clippedText.assign(tx.text, 0, shown);
+    Tex* tt = TextTexture(shown < tx.text.size() ? clippedText : tx.text, px, wrap, align);
     if (!tt) return;
-    float tw = float(tt->w) / kx, th = float(tt->h) / ky;
+    float tw = float(tt->w) / (kx * shrink), th = float(tt->h) / (ky * shrink);
     int column = int(tx.alignment) % 3, row = int(tx.alignment) / 3;
     float left = column == 0 ? 0 : column == 1 ? (size.x - tw) / 2 : size.x - tw;
     float bottom = row == 0 ? size.y - th : row == 1 ? (size.y - th) / 2 : 0;
@@ -566,7 +648,9 @@ struct Renderer::Impl {
                               : world.Apply({p.position.x, p.position.y, 0});
       Vec2 o = toOutput(at);
       float r = p.size * localScale * pixelsPerUnit / 2;
-      if (!(r > 0) || !(p.color.a > 0)) continue;
+      if (!(r > 0) || !(p.color.a > 0) || !std::isfinite(o.x) || !std::isfinite(o.y)) continue;
+      // A dot far larger than the output looks the same as one that just covers it.
+      r = std::min(r, 2 * (view.w + view.h));
       Vec2 box[2] = {{o.x - r, o.y - r}, {o.x + r, o.y + r}};
       if (!Visible(box, 2)) continue;
       SDL_Color c = ToSdl(p.color);
@@ -799,9 +883,13 @@ bool Renderer::SaveScreenshot(const std::string& png) {
     s = RenderToSurface();
   }
   if (!s) return false;
+  // Folders are made below the current directory only: a path elsewhere names a
+  // folder that must already be there, so a typo never litters the file system.
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(png).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  bool below = parent.is_relative();
+  for (const auto& part : parent) below &= part != "..";
+  if (!parent.empty() && below) std::filesystem::create_directories(parent, ec);
   bool ok = IMG_SavePNG(s, png.c_str()) == 0;
   if (!ok) Log::Error("screenshot: cannot write \"" + png + "\": " + IMG_GetError());
   SDL_FreeSurface(s);

@@ -91,7 +91,8 @@ struct SvgAttributes {
   bool hasWidth = false, hasHeight = false, hasViewBox = false;
 };
 
-bool ReadSvgAttributes(const std::string& s, SvgAttributes& a, std::string& error) {
+// `end` gets the offset of the '>' or '/' that closes the <svg> start tag.
+bool ReadSvgAttributes(const std::string& s, SvgAttributes& a, std::string& error, size_t& end) {
   size_t i = FindRootElement(s);
   if (i == std::string::npos || s.compare(i, 4, "<svg") != 0 ||
       (i + 4 < s.size() && !IsSpace(s[i + 4]) && s[i + 4] != '>' && s[i + 4] != '/')) {
@@ -105,7 +106,10 @@ bool ReadSvgAttributes(const std::string& s, SvgAttributes& a, std::string& erro
       error = "the <svg> element is not closed";
       return false;
     }
-    if (s[i] == '>' || s[i] == '/') return true;
+    if (s[i] == '>' || s[i] == '/') {
+      end = i;
+      return true;
+    }
     size_t nameStart = i;
     while (i < s.size() && !IsSpace(s[i]) && s[i] != '=' && s[i] != '>' && s[i] != '/') ++i;
     std::string name = s.substr(nameStart, i - nameStart);
@@ -121,13 +125,13 @@ bool ReadSvgAttributes(const std::string& s, SvgAttributes& a, std::string& erro
       return false;
     }
     char quote = s[i++];
-    size_t end = s.find(quote, i);
-    if (end == std::string::npos) {
+    size_t close = s.find(quote, i);
+    if (close == std::string::npos) {
       error = "attribute \"" + name + "\" of <svg> is not closed";
       return false;
     }
-    std::string value = s.substr(i, end - i);
-    i = end + 1;
+    std::string value = s.substr(i, close - i);
+    i = close + 1;
     if (name == "width")
       a.width = value, a.hasWidth = true;
     else if (name == "height")
@@ -196,7 +200,14 @@ bool SvgSize(const std::string& file, Vec2& size, std::string& error) {
     return false;
   }
   SvgAttributes a;
-  if (!ReadSvgAttributes(text, a, error)) return false;
+  size_t end = 0;
+  if (!ReadSvgAttributes(text, a, error, end)) return false;
+  // A file cut short still has its header; without its closing tag it would draw as
+  // nothing at all.
+  if (text[end] != '/' && text.find("</svg>", end) == std::string::npos) {
+    error = "the file is cut short (no closing </svg>)";
+    return false;
+  }
   double bw = 0, bh = 0;
   bool haveBox = a.hasViewBox && ParseViewBox(a.viewBox, bw, bh);
   if (a.hasViewBox && !haveBox) {
@@ -344,12 +355,25 @@ void Resources::ClearCache() {
   SpriteCache().clear();
 }
 
+Sprite Resources::Placeholder(std::string_view path) {
+  auto d = std::make_shared<SpriteData>();
+  d->path = std::string(path);
+  d->nativeSize = {128, 128};
+  d->placeholder = true;
+  return Sprite(std::move(d));
+}
+
 void Codec<Sprite>::Read(const Json& j, Sprite& v, LoadContext& c) {
   if (j.is_null()) return void(v = Sprite());
   if (!j.is_string()) return c.Error("expected a sprite path or null, found " + JsonKind(j));
+  if (!CheckString(j, c)) return;
+  const std::string& path = j.get_ref<const std::string&>();
   std::string error;
-  v = Resources::TryLoadSprite(j.get<std::string>(), &error);
-  if (!v) c.Error(error);
+  v = Resources::TryLoadSprite(path, &error);
+  if (v) return;
+  if (c.strictAssets() || !Resources::IsValidPath(path)) return c.Error(error);
+  Resources::LoadSprite(path);  // logs it, once
+  v = Resources::Placeholder(path);
 }
 
 }  // namespace ht

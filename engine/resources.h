@@ -17,6 +17,7 @@ struct SpriteData {
   std::string file;  // file on disk
   Vec2 nativeSize;   // SVG width/height or PNG pixel size, in UI units
   bool svg = false;
+  bool placeholder = false;  // stands in for a sprite that cannot be used (no file)
 };
 
 // A shared, immutable sprite; empty when the resource was missing.
@@ -44,13 +45,18 @@ class Resources {
   // The file for `path` with one of the extensions (".svg", ".png", ".ogg", ".wav"), or empty.
   static std::string FindFile(std::string_view path,
                               std::initializer_list<std::string_view> extensions);
+  // A visible stand-in that keeps the path of a sprite that cannot be used, so a
+  // broken picture shows as a plain patterned card rather than as nothing.
+  static Sprite Placeholder(std::string_view path);
   static void ClearCache();
   // A resource path stays inside the root: relative, no "." or ".." parts, no
   // backslashes or empty parts. False with the reason in `error` otherwise.
   static bool IsValidPath(std::string_view path, std::string* error = nullptr);
 };
 
-// In scene data a sprite is its resource path; a missing one is a load error.
+// In scene data a sprite is its resource path. A missing or damaged one is logged once and
+// drawn as the placeholder (an error when validating); a path that leaves the resource
+// root is always an error.
 template <>
 struct Codec<Sprite> {
   static void Read(const Json& j, Sprite& v, LoadContext& c);

@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/limits.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/scene_loader.h"
 
 namespace ht {
@@ -76,17 +78,44 @@ bool SceneManager::LoadBuildList(std::string* error) {
     if (error) *error = path + ": missing";
     return false;
   }
+  std::string msg;
   try {
     Json j = Json::parse(in);
-    buildList_.clear();
-    for (auto& s : j.at("scenes")) buildList_.push_back(s.get<std::string>());
+    std::vector<std::string> names;
+    for (auto& s : j.at("scenes")) {
+      std::string name = s.get<std::string>();
+      if (std::string why; !CheckSceneName(name, &why)) {
+        msg = path + ": " + why;
+        break;
+      }
+      names.push_back(std::move(name));
+    }
+    if (msg.empty()) buildList_ = std::move(names);
   } catch (const std::exception& e) {
-    std::string msg = path + ": " + e.what();
-    Log::Error(msg);
-    if (error) *error = msg;
-    return false;
+    msg = path + ": " + e.what();
   }
-  return true;
+  if (msg.empty()) return true;
+  Log::Error(msg);
+  if (error) *error = msg;
+  return false;
+}
+
+bool SceneManager::CheckSceneName(std::string_view name, std::string* why) {
+  constexpr size_t kMaxName = 256;
+  std::string reason;
+  if (name.size() > kMaxName)
+    reason = "is longer than " + std::to_string(kMaxName) + " bytes";
+  else if (!Resources::IsValidPath(name, &reason))
+    // The resource check names the path; the scene message names the scene.
+    reason = reason.substr(reason.find("\" ", 16) + 2);
+  if (reason.empty()) return true;
+  if (why) *why = limits::BadSceneName(name, reason);
+  return false;
+}
+
+bool SceneManager::HasScene(std::string_view name) const {
+  std::string path = ScenePath(name);
+  return !path.empty() && std::ifstream(path).good();
 }
 
 int SceneManager::BuildIndexOf(std::string_view name) const {
@@ -96,10 +125,15 @@ int SceneManager::BuildIndexOf(std::string_view name) const {
 }
 
 std::string SceneManager::ScenePath(std::string_view name) const {
+  if (!CheckSceneName(name, nullptr)) return {};
   return sceneDir_ + "/" + std::string(name) + ".json";
 }
 
 bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+  if (std::string why; !CheckSceneName(name, &why)) {
+    Log::Error("LoadScene: " + why);
+    return false;
+  }
   std::ifstream probe(ScenePath(name));
   if (!probe) {
     Log::Error("LoadScene: no scene named \"" + std::string(name) + "\" (" + ScenePath(name) + ")");
@@ -120,9 +154,10 @@ bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
 
 AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
   AsyncOperation op;
-  std::ifstream probe(ScenePath(name));
-  if (!probe) {
-    Log::Error("LoadSceneAsync: no scene named \"" + std::string(name) + "\"");
+  std::string why;
+  if (!CheckSceneName(name, &why) || !HasScene(name)) {
+    Log::Error("LoadSceneAsync: " +
+               (why.empty() ? "no scene named \"" + std::string(name) + "\"" : why));
     *op.done_ = true;
     return op;
   }
@@ -143,21 +178,37 @@ void SceneManager::ProcessPending() {
   }
 }
 
-static bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
+// Reads a scene file, refusing one past the size limit before reading it whole.
+static bool ReadFile(const std::string& path, std::string& out, std::string& why) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;  // a directory or a stream without an end
+  if (size_t(size) > limits::kSceneFileBytes) {
+    why = limits::FileTooLarge(size_t(size));
+    return false;
+  }
+  in.seekg(0);
   std::ostringstream ss;
   ss << in.rdbuf();
   out = ss.str();
-  return true;
+  return !in.bad();
+}
+
+// Why a scene cannot be read: a bad name, an unreadable file or one too large.
+static std::string ReadSceneFile(const SceneManager& sm, std::string_view name, std::string& path,
+                                 std::string& text) {
+  std::string why;
+  if (!SceneManager::CheckSceneName(name, &why)) return why;
+  path = sm.ScenePath(name);
+  if (ReadFile(path, text, why)) return {};
+  return path + ": " + (why.empty() ? "cannot read scene \"" + std::string(name) + "\"" : why);
 }
 
 Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode,
                                   std::vector<std::string>* errors) {
-  std::string path = ScenePath(name);
-  std::string text;
-  if (!ReadFile(path, text)) {
-    std::string msg = path + ": cannot read scene \"" + std::string(name) + "\"";
+  std::string path, text;
+  if (std::string msg = ReadSceneFile(*this, name, path, text); !msg.empty()) {
     Log::Error(msg);
     if (errors) errors->push_back(msg);
     return nullptr;
@@ -182,11 +233,16 @@ Scene* SceneManager::LoadSceneFromText(std::string_view text, std::string_view n
 }
 
 std::vector<std::string> SceneManager::Validate(std::string_view name) {
-  std::string path = ScenePath(name);
-  std::string text;
-  if (!ReadFile(path, text)) return {path + ": cannot read scene \"" + std::string(name) + "\""};
+  std::string path, text;
+  if (std::string msg = ReadSceneFile(*this, name, path, text); !msg.empty()) return {msg};
+  return ValidateText(text, name, path);
+}
+
+std::vector<std::string> SceneManager::ValidateText(std::string_view text, std::string_view name,
+                                                    std::string_view fileLabel) {
   std::vector<std::string> errs;
-  auto scene = SceneLoader::Build(text, std::string(name), BuildIndexOf(name), path, errs);
+  auto scene = SceneLoader::Build(text, std::string(name), BuildIndexOf(name),
+                                  std::string(fileLabel), errs, SceneLoader::Assets::Strict);
   return errs;
 }
 

@@ -63,7 +63,13 @@ class SceneManager {
   bool LoadBuildList(std::string* error = nullptr);
   const std::vector<std::string>& buildList() const { return buildList_; }
   int BuildIndexOf(std::string_view name) const;
+  // The file of a scene; empty for a name that CheckSceneName refuses.
   std::string ScenePath(std::string_view name) const;
+  // True when a file answers to the (valid) name.
+  bool HasScene(std::string_view name) const;
+  // A scene name is a resource path under the scene folder (relative, no "." or ".."
+  // parts, no backslash or NUL) of at most 256 bytes; false with the reason otherwise.
+  static bool CheckSceneName(std::string_view name, std::string* why);
 
   // Requests a load at the end of the current frame. False (with a log line) when
   // the name is not in the build list.
@@ -83,8 +89,12 @@ class SceneManager {
   Scene* CreateScene(std::string name, LoadSceneMode mode = LoadSceneMode::Additive);
   void UnloadScene(Scene* scene);
 
-  // Checks one scene file without keeping it (validate).
+  // Checks one scene file without keeping it (validate). Unlike a load, a sprite or
+  // sound that is missing or damaged counts as an error here.
   std::vector<std::string> Validate(std::string_view name);
+  // The same for JSON text (fuzzing, tools).
+  std::vector<std::string> ValidateText(std::string_view text, std::string_view name,
+                                        std::string_view fileLabel);
 
   Scene* activeScene() const { return active_; }
   Scene& persistentScene() { return *persistent_; }

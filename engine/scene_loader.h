@@ -26,9 +26,15 @@ namespace ht {
 
 class SceneLoader {
  public:
+  // How sprites and sounds that cannot be used count. Playing, each is logged once and
+  // stands in as a placeholder picture or as silence, so one bad asset never stops a
+  // scene; validating, each is an error like any other.
+  enum class Assets { Lenient, Strict };
+  // Every limit of engine/limits.h is checked on the way.
   static std::unique_ptr<Scene> Build(std::string_view text, std::string name, int buildIndex,
                                       const std::string& fileLabel,
-                                      std::vector<std::string>& errors);
+                                      std::vector<std::string>& errors,
+                                      Assets assets = Assets::Lenient);
   static void SetType(Component& c, const TypeInfo* t) { c.type_ = t; }
 };
 

@@ -17,10 +17,10 @@ HT_REGISTER(PopupParent) {
   t.field("_soundController", &P::_soundController);
   t.field("popUp", &P::popUp);
   t.field("parent", &P::parent);
-  t.field("sceneToLoad", &P::sceneToLoad);
+  t.field("sceneToLoad", &P::sceneToLoad).namesScene();
   t.field("_fade", &P::_fade);
   t.op("CloseButton", &P::CloseButton);
-  t.op("PlayButton", &P::PlayButton);
+  t.op("PlayButton", &P::PlayButton).namesScene();
   t.routine("PopupOpenE", &P::PopupOpenE);
   t.routine("PopupCloseE", &P::PopupCloseE);
   t.routine("PlayE", &P::PlayE);

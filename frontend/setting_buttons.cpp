@@ -26,7 +26,7 @@ HT_REGISTER(SettingButtonsScript) {
   t.field("settingClick", &S::settingClick);
   t.op("settingBtnClick", &S::settingBtnClick);
   t.op("settigAnimFinish", &S::settigAnimFinish);
-  t.op("HomeButtonClick", &S::HomeButtonClick);
+  t.op("HomeButtonClick", &S::HomeButtonClick).namesScene();
   t.op("MusicBtnClick", &S::MusicBtnClick);
 }
 
@@ -46,7 +46,7 @@ HT_REGISTER(SettingButtonsScript2) {
   t.field("settingClick", &S::settingClick);
   t.op("settingBtnClick", &S::settingBtnClick);
   t.op("settigAnimFinish", &S::settigAnimFinish);
-  t.op("HomeButtonClick", &S::HomeButtonClick);
+  t.op("HomeButtonClick", &S::HomeButtonClick).namesScene();
   t.op("MusicBtnClick", &S::MusicBtnClick);
   t.op("RateButtonClick", &S::RateButtonClick);
   t.op("ParentsButtonClick", &S::ParentsButtonClick);

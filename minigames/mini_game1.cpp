@@ -30,7 +30,8 @@ using I = ItemSpawner;
 using F = BottomCollider;
 
 HT_REGISTER(MiniGameSelectionManager) {
-  t.op("MiniGameSelected", static_cast<void (S::*)(const std::string&)>(&S::MiniGameSelected));
+  t.op("MiniGameSelected", static_cast<void (S::*)(const std::string&)>(&S::MiniGameSelected))
+      .namesScene();
   t.op("HomeButton", &S::HomeButton);
   t.routine("HomeE", &S::HomeE);
 }

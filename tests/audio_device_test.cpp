@@ -90,8 +90,14 @@ TEST_F(AudioTest, MissingClipIsAClearErrorAndPlayingItDoesNothing) {
   EXPECT_FALSE(s->isPlaying());
   EXPECT_TRUE(log_.Contains("no clip to play")) << log_.Joined();
 
-  auto errors = LoadErrors(R"({"objects": [{"name": "Speaker",
-    "components": [{"type": "AudioSource", "clip": "Sounds/NoSuchSound"}]}]})");
+  // In scene data the scene still loads, silent where the sound would be, and the
+  // clip stays reported once; validating, it is an error naming file, field and path.
+  const char* scene = R"({"objects": [{"name": "Speaker",
+    "components": [{"type": "AudioSource", "clip": "Sounds/NoSuchSound"}]}]})";
+  Load(scene, "Speaking", LoadSceneMode::Additive);
+  EXPECT_FALSE(Get<AudioSource>("Speaker")->clip);
+  EXPECT_EQ(log_.Count("missing audio clip \"Sounds/NoSuchSound\""), 1) << log_.Joined();
+  auto errors = engine_.scenes().ValidateText(scene, "Bad", "bad.json");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("bad.json"), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find("clip"), std::string::npos) << errors[0];
@@ -160,8 +166,17 @@ TEST_F(SpriteTest, MissingSpriteIsReportedOnceAndSurvived) {
   image->SetNativeSize();
   EXPECT_EQ(Find("UI/Tool")->transform.size(), (Vec2{500, 690}));
 
-  auto errors = LoadErrors(R"({"objects": [{"name": "Bad",
-    "components": [{"type": "Image", "sprite": "Gameplay/NoSuchTool/4"}]}]})");
+  // In scene data the scene loads with a placeholder that keeps the path (reported
+  // once, as above); validating, the sprite is an error.
+  const char* scene = R"({"objects": [{"name": "Bad",
+    "components": [{"type": "Image", "sprite": "Gameplay/NoSuchTool/4"}]}]})";
+  Load(scene, "Placeholder", LoadSceneMode::Additive);
+  const Sprite& shown = Get<Image>("Bad")->sprite;
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown.data()->placeholder);
+  EXPECT_EQ(shown.path(), "Gameplay/NoSuchTool/4");
+  EXPECT_EQ(log_.Count("missing sprite \"Gameplay/NoSuchTool/4\""), 1) << log_.Joined();
+  auto errors = engine_.scenes().ValidateText(scene, "Bad", "bad.json");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("sprite"), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find("missing sprite \"Gameplay/NoSuchTool/4\""), std::string::npos)

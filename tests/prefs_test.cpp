@@ -338,6 +338,65 @@ TEST_F(PlayerPrefsTest, UnwritableLocationFallsBackToMemory) {
   EXPECT_EQ(ReadBytes(dir_ / "plainfile"), "x");
 }
 
+// Runs `body` where a read-only file stops writes: as is, or, since permission bits
+// do not stop root, in a child that has become "nobody". `body` returns "" when all
+// held, else what went wrong.
+std::string AsUnprivileged(const std::function<std::string()>& body) {
+  if (geteuid() != 0) return body();
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    alarm(30);
+    std::string result = setgid(65534) == 0 && setuid(65534) == 0 ? body() : "setuid failed";
+    if (write(out[1], result.data(), result.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(out[1]);
+  std::string result;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) result.append(buf, size_t(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed";
+  return result;
+}
+
+TEST_F(PlayerPrefsTest, ReadOnlyStoreIsReadAndChangesStayInMemory) {
+  std::string path = PathIn("prefs.db");
+  ASSERT_TRUE(PlayerPrefs::Open(path));
+  PlayerPrefs::SetInt("Levels_Unlocked", 4);
+  PlayerPrefs::SetString("name", "Mason");
+  PlayerPrefs::Close();
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  std::string failed = AsUnprivileged([&]() -> std::string {
+    LogCapture log;
+    if (!PlayerPrefs::Open(path)) return "not opened: " + log.Joined();
+    if (PlayerPrefs::GetInt("Levels_Unlocked") != 4) return "the stored level was not read";
+    if (PlayerPrefs::GetString("name") != "Mason") return "the stored name was not read";
+    PlayerPrefs::SetInt("Levels_Unlocked", 5);
+    PlayerPrefs::SetInt("Emma", 1);
+    PlayerPrefs::DeleteKey("name");
+    if (PlayerPrefs::GetInt("Levels_Unlocked") != 5 || PlayerPrefs::GetInt("Emma") != 1 ||
+        PlayerPrefs::HasKey("name"))
+      return "changes were not kept in memory";
+    if (log.Count("is read-only; changes are kept in memory") != 1)
+      return "warned: " + log.Joined();
+    PlayerPrefs::Close();
+    return "";
+  });
+  EXPECT_EQ(failed, "");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(PlayerPrefs::Open(path));
+  EXPECT_EQ(PlayerPrefs::GetInt("Levels_Unlocked"), 4) << "the read-only file was written";
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "Mason");
+  EXPECT_FALSE(PlayerPrefs::HasKey("Emma"));
+}
+
 TEST_F(PlayerPrefsTest, StoreRemovedMidRunKeepsValuesInMemory) {
   std::string path = PathIn("prefs.db");
   ASSERT_TRUE(PlayerPrefs::Open(path));

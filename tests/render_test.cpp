@@ -371,7 +371,7 @@ TEST_F(RenderTest, TheScreenExtendsTheReferenceAreaAsFarAsTheArtReaches) {
   EXPECT_EQ(PixelOf(frame_, 400, 400), kRed);
 }
 
-TEST_F(RenderTest, UndrawableSpriteAndMissingFontAreReportedOnceAndSkipped) {
+TEST_F(RenderTest, UndrawableSpriteShowsAPlaceholderAndAMissingFontIsReportedOnce) {
   ::setenv("HT_FONT", "/nonexistent/font.ttf", 1);
   Load(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Broken", "position": [-300, 0, 0], "components": [{"type": "Image", "sprite": "Test/broken"}]},
@@ -382,7 +382,7 @@ TEST_F(RenderTest, UndrawableSpriteAndMissingFontAreReportedOnceAndSkipped) {
   ::unsetenv("HT_FONT");
   EXPECT_EQ(log_.Count("cannot draw sprite \"Test/broken\""), 1) << log_.Joined();
   EXPECT_EQ(log_.Count("HT_FONT names no file"), 1) << log_.Joined();
-  EXPECT_EQ(At(-300, 0), kBackground);
+  EXPECT_NE(At(-300, 0), kBackground);  // the placeholder card
   EXPECT_EQ(At(0, 0), kBackground);
   EXPECT_EQ(At(300, 0), kRed);
 }

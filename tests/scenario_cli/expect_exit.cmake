@@ -1,6 +1,16 @@
 # Runs PROGRAM headless on SCRIPT and checks its exit status (EXIT), that its
-# output holds OUTPUT and, when given, that it does not hold ABSENT.
-execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPT}
+# output holds OUTPUT and, when given, that it does not hold ABSENT. With TEXT the
+# script is that one line (written to SCRIPT first); with ARGS the program gets
+# those arguments after --headless instead of a script.
+if(DEFINED TEXT)
+  file(WRITE ${SCRIPT} "${TEXT}\n")
+endif()
+if(DEFINED ARGS)
+  separate_arguments(args UNIX_COMMAND "${ARGS}")
+else()
+  set(args --script ${SCRIPT})
+endif()
+execute_process(COMMAND ${PROGRAM} --headless ${args}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(all "${out}${err}")
 if(NOT status EQUAL EXIT)
