@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/event_system.h"
 #include "engine/log.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 
 namespace ht {
@@ -56,10 +57,11 @@ class Monkey {
     for (auto& [name, n] : visits_) scenes += " " + name + "x" + std::to_string(n);
     std::fprintf(stderr,
                  "monkey: seed %llu, %.2f h of play in %.0f s: %ld actions (%ld taps, %ld drags, "
-                 "%ld back keys, %ld focus losses), %ld scene changes:%s; resident memory %.0f MiB "
-                 "after the first tenth, %.0f MiB at the end\n",
+                 "%ld back keys, %ld focus losses), %llu frames, %ld scene changes:%s, ending in "
+                 "%s; resident memory %.0f MiB after the first tenth, %.0f MiB at the end\n",
                  static_cast<unsigned long long>(seed()), hours_, wall, actions_, taps_, drags_,
-                 backs_, focus_, loads_, scenes.c_str(), settledMiB_, finalMiB);
+                 backs_, focus_, static_cast<unsigned long long>(Time::frameCount()), loads_,
+                 scenes.c_str(), scene_.c_str(), settledMiB_, finalMiB);
     // Memory may settle during the first tenth of the run; growth after it is a leak.
     if (probes::MemoryGrew(settledMiB_, finalMiB))
       return Fail("resident memory grew from " + std::to_string(int(settledMiB_)) + " to " +
