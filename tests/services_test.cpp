@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ServicesFileErrors,
     ::testing::Values(
         BadFile{"malformed", R"({"consent": {"required": tru})", "parse error"},
+        BadFile{"numberTooLargeForADouble", R"({"consent": {"delay": 1e999}})", "number overflow"},
         BadFile{"notAnObject", R"([1, 2])", "expected an object of sections, found an array"},
         BadFile{"unknownSection", R"({"consnet": {}})", "consnet: unknown key"},
         BadFile{"unknownKey", R"({"consent": {"adsAlowed": true}})",

@@ -23,8 +23,8 @@ std::string AnalyticsLine(double utc, const std::string& name, const Params& par
   line["time"] = when;
   line["event"] = name;
   auto p = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : params)
-    std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
+  for (const auto& param : params)
+    std::visit([&p, &param](const auto& v) { p[param.first] = v; }, param.second);
   line["params"] = p;
   // Text from outside (placement names, network names) may hold anything.
   return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

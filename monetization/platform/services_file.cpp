@@ -205,7 +205,8 @@ ServicesParse ParseServices(std::string_view text, std::string_view file) {
     try {
       Json again = Json::parse(text.begin(), text.end());
       (void)again;
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+      // A number too large for a double is an out_of_range, not a parse_error.
       why = e.what();
     }
     out.errors.push_back(std::string(file) + ": " + why);
