@@ -186,8 +186,8 @@ TEST(OptionsTest, NumbersOutsideTheirRangeAreRefused) {
       {{"--seed", "-5"}, "--seed must be in 0..9007199254740992"},
       {{"--seed", "1.5"}, "--seed must be in"},
       {{"--seed", "1e20"}, "--seed must be in"},
-      {{"--window", "99999999999999999999x720"}, "--window: each side must be 64..16384"},
-      {{"--window", "-1280x720"}, "--window: each side"},
+      {{"--window", "99999999999999999999x720"}, "is outside 64..16384 pixels a side"},
+      {{"--window", "-1280x720"}, "is outside 64..16384 pixels a side"},
   };
   for (const Case& c : cases) {
     std::string error;
