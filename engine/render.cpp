@@ -16,6 +16,7 @@
 #include "engine/font.h"
 #include "engine/limits.h"
 #include "engine/log.h"
+#include "engine/raster_cache.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui.h"
 
@@ -25,10 +26,8 @@ namespace {
 
 Renderer* currentRenderer = nullptr;
 
-// A raster of at most this many pixels a side, whatever the renderer allows.
+// A texture of at most this many pixels a side, whatever the renderer allows.
 constexpr int kMaxRasterSide = 4096;
-// Rasters are made in steps of this many pixels so that small size changes reuse them.
-constexpr int kRasterStep = 16;
 constexpr int kDotSize = 64;
 
 Uint8 Channel(float v) {
@@ -187,17 +186,21 @@ struct Renderer::Impl {
   SDL_Renderer* owner = nullptr;
   int maxTexture = kMaxRasterSide;
   bool software = false;  // the owner is SDL's software renderer (see SplitLargeTriangles)
-  std::unordered_map<std::string, Tex> bitmaps;               // PNG files
-  std::unordered_map<std::string, std::vector<Tex>> rasters;  // SVG files, one per size
+  std::unordered_map<std::string, Tex> bitmaps;  // PNG files
+  RasterCache rasters;                           // SVG files, one per size
   std::unordered_map<std::string, Tex> texts;
   Tex dot;
   Tex placeholder;
-  size_t rasterBytes = 0;
   std::unordered_set<std::string> failed;  // files reported as undrawable
   std::unique_ptr<FontLibrary> fonts;
   RenderStats stats;
-  size_t budget = size_t(192) << 20;
   uint64_t serial = 0;
+
+  Impl() {
+    rasters.SetTextureRelease([](void* t) { SDL_DestroyTexture(static_cast<SDL_Texture*>(t)); });
+    // The renderer's texture is a copy of its own, on either of SDL's paths.
+    rasters.SetKeepPixels(false);
+  }
 
   SDL_Surface* offSurface = nullptr;
   SDL_Renderer* offRenderer = nullptr;
@@ -224,17 +227,14 @@ struct Renderer::Impl {
 
   void Release() {
     for (auto& [file, t] : bitmaps) SDL_DestroyTexture(t.tex);
-    for (auto& [file, list] : rasters)
-      for (auto& t : list) SDL_DestroyTexture(t.tex);
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.tex);
     if (dot.tex) SDL_DestroyTexture(dot.tex);
     if (placeholder.tex) SDL_DestroyTexture(placeholder.tex);
     bitmaps.clear();
-    rasters.clear();
+    rasters.Clear();
     texts.clear();
     dot = {};
     placeholder = {};
-    rasterBytes = 0;
     owner = nullptr;
   }
 
@@ -282,39 +282,23 @@ struct Renderer::Impl {
   }
 
   SDL_Texture* SvgTexture(const SpriteData& d, float needW, float needH) {
-    float nw = d.nativeSize.x, nh = d.nativeSize.y;
-    if (!(nw > 0) || !(nh > 0)) {
-      ReportOnce(d, "it has no size");
+    std::string why;
+    Raster* r = rasters.Get(d, needW, needH, &why);
+    if (!r) {
+      ReportOnce(d, why);
       return nullptr;
     }
-    int cap = std::min(maxTexture, kMaxRasterSide);
-    // Rasters keep the SVG's aspect; the width that covers both needs.
-    float scale = std::max(needW / nw, needH / nh);
-    if (nh * scale > float(cap)) scale = float(cap) / nh;
-    float want = std::clamp(nw * scale, 1.0f, float(cap));
-    int made = std::min(cap, int(std::ceil(want / kRasterStep)) * kRasterStep);
-    float ceiling = std::max(want * 4 / 3, float(made));
-    auto& list = rasters[d.file];
-    Tex* best = nullptr;
-    for (auto& t : list)
-      if (float(t.w) >= want - 0.5f && float(t.w) <= ceiling + 0.5f && (!best || t.w < best->w))
-        best = &t;
-    if (!best) {
-      SDL_RWops* rw = SDL_RWFromFile(d.file.c_str(), "rb");
-      SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, made, 0) : nullptr;
-      if (rw) SDL_RWclose(rw);
-      Tex t;
-      if (!Upload(s, t)) {
+    if (!r->texture) {
+      SDL_Texture* t = r->pixels ? SDL_CreateTextureFromSurface(target, r->pixels) : nullptr;
+      if (!t) {
         ReportOnce(d, SDL_GetError());
         return nullptr;
       }
-      ++stats.rasters;
-      rasterBytes += t.bytes();
-      list.push_back(t);
-      best = &list.back();
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      rasters.AttachTexture(*r, t);
     }
-    best->used = serial;
-    return best->tex;
+    return static_cast<SDL_Texture*>(r->texture);
   }
 
   Tex* TextTexture(const std::string& text, int px, int wrap, TextAlign align) {
@@ -392,24 +376,7 @@ struct Renderer::Impl {
         ++it;
       }
     }
-    if (rasterBytes <= budget) return;
-    std::vector<std::pair<uint64_t, std::pair<std::string, int>>> order;
-    for (auto& [file, list] : rasters)
-      for (auto& t : list)
-        if (t.used != serial) order.push_back({t.used, {file, t.w}});
-    std::sort(order.begin(), order.end());
-    for (auto& [used, which] : order) {
-      if (rasterBytes <= budget) break;
-      auto& list = rasters[which.first];
-      for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->w == which.second) {
-          rasterBytes -= it->bytes();
-          SDL_DestroyTexture(it->tex);
-          list.erase(it);
-          break;
-        }
-    }
-    std::erase_if(rasters, [](auto& kv) { return kv.second.empty(); });
+    rasters.Trim();
   }
 
   // ---- drawing ----------------------------------------------------------------------
@@ -778,7 +745,7 @@ const RenderStats& Renderer::stats() const {
 }
 
 void Renderer::SetRasterBudget(size_t bytes) {
-  impl_->budget = bytes;
+  impl_->rasters.SetBudget(bytes);
 }
 
 void Renderer::Draw(SDL_Renderer* target) {
@@ -797,11 +764,12 @@ void Renderer::Draw(SDL_Renderer* target) {
       m.maxTexture =
           std::min(info.max_texture_width,
                    info.max_texture_height > 0 ? info.max_texture_height : info.max_texture_width);
+    m.rasters.SetMaxSide(m.maxTexture);
   }
   m.target = target;
   ++m.serial;
+  m.rasters.BeginFrame();
   m.stats.drawn = 0;
-  m.stats.rasters = 0;
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(target, &ow, &oh) != 0) return;
   if (Engine::TryGet() && ow > 0 && oh > 0) Screen::SetSize(ow, oh);
@@ -830,10 +798,11 @@ void Renderer::Draw(SDL_Renderer* target) {
   m.Trim();
 
   m.stats.textures = int(m.bitmaps.size() + m.texts.size()) + (m.dot.tex ? 1 : 0);
-  m.stats.bytes = m.rasterBytes + (m.dot.tex ? m.dot.bytes() : 0);
+  m.stats.rasters = m.rasters.madeThisFrame();
+  m.stats.bytes = m.rasters.bytes() + (m.dot.tex ? m.dot.bytes() : 0);
   for (auto& [f, t] : m.bitmaps) m.stats.bytes += t.bytes();
   for (auto& [k, t] : m.texts) m.stats.bytes += t.bytes();
-  for (auto& [f, list] : m.rasters) m.stats.textures += int(list.size());
+  m.stats.textures += m.rasters.count();
 }
 
 SDL_Surface* Renderer::RenderToSurface(int width, int height) {

@@ -24,11 +24,9 @@
 // a sprite is a solid rectangle of its colour. Filled images clip horizontally
 // or vertically, or sweep radially around their fill origin.
 //
-// Sprites: PNGs are loaded once; SVGs are rasterised at the size they cover on
-// the output, rounded up to 16-pixel steps, and a raster is reused while it is
-// at least the needed size and at most a third larger (so one never shows
-// blurred by enlarging), with the least recently drawn rasters dropped past a
-// memory budget. A sprite whose file cannot be drawn is logged once and skipped.
+// Sprites: PNGs are loaded once; SVGs are drawn from the raster cache
+// (engine/raster_cache.h) at the size they cover on the output. A sprite whose
+// file cannot be drawn is logged once and drawn as the placeholder.
 // On SDL's software renderer (headless) large triangles are split before they
 // are drawn: its rasteriser overflows on them.
 // Particle systems have no sprite: each particle is a soft round dot.
