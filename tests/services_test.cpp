@@ -7,11 +7,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/prefs.h"
+#include "engine/screen.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "monetization/banners.h"
@@ -221,7 +223,64 @@ TEST_F(ServicesTest, ABannerHiddenWhileLoadingNeverShowsAndOneLeftAloneDoes) {
   GameObject* strip = Find("ServicesAds")->GetChild(0);
   EXPECT_NEAR(strip->transform.size().x, 320 * services::kReferencePerDp, 0.5);
   EXPECT_NEAR(strip->transform.size().y, 50 * services::kReferencePerDp, 0.5);
-  EXPECT_NEAR(strip->transform.localPosition.y, (1080 - 50 * services::kReferencePerDp) / 2, 0.5);
+  EXPECT_NEAR(strip->transform.position().y + strip->transform.size().y / 2, 540, 0.5);
+}
+
+// The test ads meet the edges of the screen they are on, and the top band that the
+// screen's corner UI stands clear of is where the banner really is.
+TEST_F(ServicesTest, TestAdsMeetTheShownScreensEdgesAtEveryShape) {
+  Start();
+  GameObject* canvas = engine_.scenes().activeScene()->CreateRoot("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* pause = canvas->CreateChild("Pause");
+  RectData& r = pause->transform.EnsureRect();
+  r.size = {140, 140};
+  r.anchor = {0, 1};
+  r.anchored = true;
+  pause->transform.localPosition = {100, -90, 0};
+  auto edges = [](GameObject* g) {
+    Vec3 p = g->transform.position();
+    Vec2 s = g->transform.size() * 0.5f;
+    return std::array<float, 4>{p.x - s.x, p.y - s.y, p.x + s.x, p.y + s.y};
+  };
+  struct Shape {
+    int w, h;
+  };
+  for (Shape shape : {Shape{2048, 1536}, Shape{1920, 1080}, Shape{2560, 1080}}) {
+    SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    Screen::SetSize(shape.w, shape.h);
+    const Vec2 half = Screen::viewSize() * 0.5f;
+    auto& display = S().display();
+    services::BannerLayout top;  // AdMob top centre, adaptive across the screen
+    top.widthDp = services::ScreenWidthDp();
+    top.heightDp = services::AdaptiveBannerHeightDp();
+    services::BannerLayout corner;  // AdMob bottom right
+    corner.position = 5;
+    display.ShowBanner(1, "AdMob", services::AdUnitFormat::Banner, top,
+                       services::PositionCodes::AdMob);
+    display.ShowBanner(2, "AdMob", services::AdUnitFormat::Banner, corner,
+                       services::PositionCodes::AdMob);
+    display.ShowFullScreen(3, "MAX", services::AdUnitFormat::Interstitial, "", 30, nullptr);
+    Frames(1);
+    GameObject* ads = Find("ServicesAds");
+    ASSERT_EQ(ads->childCount(), 3);
+    auto strip = edges(ads->GetChild(0)), low = edges(ads->GetChild(1));
+    EXPECT_NEAR(strip[0], -half.x, 2);
+    EXPECT_NEAR(strip[2], half.x, 2);
+    EXPECT_NEAR(strip[3], half.y, 0.5);
+    EXPECT_NEAR(low[1], -half.y, 0.5);
+    EXPECT_NEAR(low[2], half.x, 0.5);
+    GameObject* full = ads->GetChild(2);
+    EXPECT_NEAR(full->transform.size().x, 2 * half.x, 0.5);
+    EXPECT_NEAR(full->transform.size().y, 2 * half.y, 0.5);
+    auto close = edges(full->FindChild("CloseButton"));
+    EXPECT_NEAR(close[2], half.x - 35, 0.5);
+    EXPECT_NEAR(close[3], half.y - 35, 0.5);
+    EXPECT_LE(edges(pause)[3], strip[1] + 0.5) << "the pause button stands below the banner";
+    for (services::AdId id : {1, 2, 3}) display.Remove(id);
+    Frames(2);
+    EXPECT_NEAR(edges(pause)[3], half.y - 20, 0.5) << "and goes back up when it goes";
+  }
 }
 
 TEST_F(ServicesTest, TheScreensTopCornerUiStandsBelowATopBannerAndGoesBackWhenItGoes) {

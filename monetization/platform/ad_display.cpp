@@ -6,6 +6,7 @@
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/render.h"
+#include "engine/screen.h"
 #include "engine/ui.h"
 #include "monetization/kids_profile.h"
 
@@ -62,11 +63,12 @@ void Corner(PositionCodes codes, int position, int& hx, int& vy) {
 
 }  // namespace
 
+// The shown screen, which is wider or taller than the reference one on most shapes.
 int ScreenWidthDp() {
-  return int(std::lround(kReferenceWidth / kReferencePerDp));
+  return int(std::lround(Screen::viewSize().x / kReferencePerDp));
 }
 int ScreenHeightDp() {
-  return int(std::lround(kReferenceHeight / kReferencePerDp));
+  return int(std::lround(Screen::viewSize().y / kReferencePerDp));
 }
 int AdaptiveBannerHeightDp() {
   // Anchored adaptive banners take about 15 % of the screen's height, 50 to 90 dp.
@@ -76,7 +78,7 @@ int AdaptiveBannerHeightDp() {
 BannerPlace PlaceBanner(PositionCodes codes, int position, float w, float h) {
   int hx = 0, vy = 0;
   Corner(codes, position, hx, vy);
-  return {hx * (kReferenceWidth - w) / 2.0f, vy * (kReferenceHeight - h) / 2.0f};
+  return {{0.5f + hx * 0.5f, 0.5f + vy * 0.5f}, {-hx * w / 2.0f, -vy * h / 2.0f}};
 }
 
 AdDisplay::AdDisplay() = default;
@@ -104,7 +106,9 @@ void AdDisplay::ShowBanner(AdId id, const std::string& network, AdUnitFormat for
   BannerPlace at = PlaceBanner(codes, layout.position, w, h);
   GameObject* strip =
       Rect(Root(), "TestAd " + network + " " + AdUnitFormatKey(format) + " " + std::to_string(id),
-           {w, h}, {at.x, at.y});
+           {w, h}, at.offset);
+  strip->transform.rect->anchor = at.anchor;
+  strip->transform.rect->anchored = true;
   Fill(strip, layout.blackBackground ? kBlack : (big ? kBigBannerColor : kBannerColor), true);
   std::string size = std::to_string(layout.widthDp) + "x" + std::to_string(layout.heightDp);
   std::string what = std::string("TEST AD  ") + network + "  " + (big ? "big banner " : "banner ") +
@@ -113,7 +117,7 @@ void AdDisplay::ShowBanner(AdId id, const std::string& network, AdUnitFormat for
   int font = int(std::clamp(h * 0.32f, 18.0f, 44.0f));
   Label(strip, "Label", {w - 16, h - 8}, {0, 0}, what, font, kWhite);
   // A strip flush with the top edge covers its height of the screen's top.
-  const float band = at.y + h / 2 >= kReferenceHeight / 2.0f - 0.5f ? h : 0;
+  const float band = at.anchor.y >= 1 ? h : 0;
   banners_.push_back({id, Ref<GameObject>(strip), band});
 }
 
@@ -135,10 +139,13 @@ void AdDisplay::ShowFullScreen(AdId id, const std::string& network, AdUnitFormat
                                std::function<void()> closed, bool skip) {
   if (full_.id) CloseFullScreen();
   Engine& e = Engine::Get();
+  // The whole shown screen, whatever its shape, with the close button in its corner.
   GameObject* panel = Rect(Root(), "TestAd " + network + " " + AdUnitFormatKey(format),
                            {float(kReferenceWidth), float(kReferenceHeight)}, {0, 0});
+  panel->transform.rect->stretch = true;
+  Transform::LayOutStretched(Root());
   Fill(panel, kFullScreenColor, true);
-  GameObject* band = Rect(panel, "Mark", {float(kReferenceWidth), 150}, {0, 330});
+  GameObject* band = Rect(panel, "Mark", {float(kMaxViewWidth), 150}, {0, 330});
   Fill(band, kMarkColor, false);
   Label(band, "Text", {1800, 140}, {0, 0}, "TEST AD", 110, kBlack);
   static constexpr const char* kNames[] = {"Banner",       "Big banner", "App-open ad",
@@ -147,8 +154,9 @@ void AdDisplay::ShowFullScreen(AdId id, const std::string& network, AdUnitFormat
   Label(panel, "Format", {1600, 80}, {0, 10}, kNames[int(format)], 64, kWhite);
   Label(panel, "Placement", {1600, 70}, {0, -90},
         "placement: " + (placement.empty() ? std::string("none") : placement), 48, kWhite);
-  GameObject* close = Rect(panel, "CloseButton", {150, 150},
-                           {kReferenceWidth / 2.0f - 110, kReferenceHeight / 2.0f - 110});
+  GameObject* close = Rect(panel, "CloseButton", {150, 150}, {-110, -110});
+  close->transform.rect->anchor = {1, 1};
+  close->transform.rect->anchored = true;
   Fill(close, kWhite, true);
   Label(close, "X", {150, 150}, {0, 0}, "X", 96, kBlack);
   close->AddComponent<Button>()->onClick.AddListener([this] { closeRequested_ = true; });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/math.h"
 #include "monetization/platform/clients.h"
 
 namespace ht {
@@ -25,15 +26,20 @@ namespace ht::services {
 // Reference pixels per density-independent pixel: a 1080-pixel-high landscape
 // phone screen of 411 dp.
 constexpr float kReferencePerDp = 2.625f;
+// The shown screen's size in dp (see engine/screen.h): a 4:3 tablet is taller
+// and a 21:9 phone wider than the 16:9 reference.
 int ScreenWidthDp();
 int ScreenHeightDp();
 // The anchored adaptive banner height for a full-width banner in this orientation.
 int AdaptiveBannerHeightDp();
 
-// Centre of a banner of `w` x `h` reference pixels at a position code, in the
-// canvas space (origin at the centre of the 1920 x 1080 reference screen).
+// Where a banner of `w` x `h` reference pixels goes for a position code: the
+// point of the shown screen it is anchored to (0..1, (0, 0) bottom-left) and its
+// centre's offset from there, so a top banner meets the top edge of a 4:3
+// screen as it does a 16:9 one, and follows the window when it is resized.
 struct BannerPlace {
-  float x = 0, y = 0;
+  Vec2 anchor{0.5f, 0.5f};
+  Vec2 offset{0, 0};
 };
 BannerPlace PlaceBanner(PositionCodes codes, int position, float w, float h);
 
