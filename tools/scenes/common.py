@@ -6,6 +6,9 @@ turns such a placement into the centre position and size of an object.
 """
 import json
 import os
+import re
+
+from .shapes import fit
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -13,9 +16,12 @@ W, H = 1920, 1080
 
 _layout = None
 
-# The game's load order, as tools/make-scenes gives it (scene data names scenes
-# by build position in a few places).
-BUILD = []
+# The game's load order (assets/scenes/build.json); the first is where the game
+# starts. The main menu is at build position 1, where the start-up scene hands
+# over. Scene data names scenes by build position in a few places.
+BUILD = ["SplashScreen", "Mainmenu", "LevelSelectionScreen", "GameplayMain", "GameplayCommon",
+         "FinalPopup", "SoundController", "MiniGame-3", "MiniGame-4", "MiniGame-1",
+         "MiniGameSelection", "ParentalGate", "MiniGame-2", "SelectionScreen"]
 
 
 def build_index(name):
@@ -47,7 +53,6 @@ def at(x, y, w, h):
 
 def svg_size(path):
     """The native size of a sprite's SVG (its width and height attributes)."""
-    import re
     with open(os.path.join(ASSETS, path + ".svg")) as f:
         head = f.read(400)
     w = float(re.search(r'width="([0-9.]+)"', head).group(1))
@@ -148,10 +153,9 @@ def camera():
     return obj("Main Camera", [0, 0, -10], components=[{"type": "Camera"}])
 
 
-def write_scene(name, objects):
-    from .shapes import fit
+def write_scene(name, objects, folder=os.path.join(ASSETS, "scenes")):
     fit(objects, svg_size)
-    path = os.path.join(ASSETS, "scenes", name + ".json")
+    path = os.path.join(folder, name + ".json")
     with open(path, "w") as f:
         json.dump({"_": "Written by tools/make-scenes; edit the builder, not this file.",
                    "objects": objects}, f, indent=1)

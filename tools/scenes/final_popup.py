@@ -4,8 +4,7 @@ with three reward counts drawn at random, next (on to the next level) and home
 below the screen a second after it opens and come to rest in a band above the
 card, each at its own pace."""
 from .common import image, obj, svg_size, W, H
-from .level_selection import loading_panel
-from .popups import DIM, PLUM, button, title
+from .popups import DIM, PLUM, button, loading_panel, title
 
 CONTROLLER = "FinalPopupController"
 PANEL = "Canvas/Panel"

@@ -10,7 +10,7 @@ a fixed offset; the targets below are placed so that each tool's working point
 """
 from .common import at, bind, box_trigger, camera, entry, fade_cover, image, obj, pulse, svg_size, \
     tool_events, W, H
-from .gameplay_main import slot_outline
+from .gm_parts import slot_outline
 from .grips import contact, tap_cue
 from .popups import exit_canvas, pause_layer
 

@@ -3,11 +3,21 @@ every treatment tool, the tool bar with its three layouts, and the controller
 with its sequences (one per treatment level).
 
 Tools and targets that belong to one tool group are described by a section
-(SECTIONS below); each section adds its objects to the named containers.
+(SECTIONS below, one module gm_<group> each); each section adds its objects to
+the containers of a gm_parts.Scene, whose helpers all sections share.
 """
-from .common import (at, bind, box_trigger, camera, entry, fade_cover, image, layout, obj,
-                     pulse, svg_size, tool_events, W, H)
-from .grips import CONTACT, contact
+from .common import (at, bind, box_trigger, camera, entry, fade_cover, image, layout, obj, svg_size,
+                     W, H)
+from .gm_braces import braces_tools
+from .gm_brown_dirt import brown_dirt_tools
+from .gm_caries import caries_tools
+from .gm_cleaning import cleaning_tools
+from .gm_medical import medical_tools
+from .gm_microscope import microscope_tools
+from .gm_parts import (BAR3, BAR_TOP, CYLINDER_DOCK, MANAGER, MOUTH, SLOT, TRAY, WATER_DOCK, Scene,
+                       condition, dock_cover, screen_point)
+from .gm_pick import pick_tools
+from .gm_puzzle import puzzle_tools, tooth_attach
 from .popups import exit_canvas, pause_layer
 
 PATIENTS = ["Emma", "Marrie", "Mason", "Jason"]  # Character1..Character4
@@ -31,106 +41,11 @@ SEQUENCES = [
     ("Character4", ["Injection", "BrownDirtRemover", "Microscope", "Spray"]),
 ]
 
-# Bar geometry (Art/UI/bar*.svg): the bar covers y 740..1080 of the screen.
-BAR_TOP = 740
-SLOT = (960, 205)        # the tray slot of bar1 and bar3
-WATER_DOCK = (1300, 175)  # bar3; the Bar3 object sits here
-CYLINDER_DOCK = (1640, 175)
-
-MOUTH = "Canvas/Mouth"
-TARGETS = "Canvas/Targets"
-MOVEABLE = "Canvas/Moveable"
-HINTS = "Canvas/Hints"
-TRAY = "Canvas/ToolBar/Tray"
-BAR3 = "Canvas/ToolBar/Bar3"
-MANAGER = "GameplayMainManager"
-
-
-def screen_point(x, y):
-    """Canvas position of a top-left, y-down screen point."""
-    return [x - W / 2, H / 2 - y, 0]
-
-
-class Scene:
-    """Containers the sections fill, and the controller's tool conditions."""
-
-    def __init__(self):
-        self.mouth = []        # under Canvas/Mouth, drawn in order
-        self.teeth = []        # under Canvas/Mouth among the teeth, beneath the gums
-        self.targets = []      # under Canvas/Targets (above the mouth)
-        self.hints = []        # under Canvas/Hints
-        self.overlays = []     # full-screen panels above the bar (close-ups, stations)
-        self.tray = []         # tools resting in the tray slot
-        self.bar3 = []         # tools resting in bar3's docks
-        self.outlines = {TRAY: [], BAR3: []}  # each tool's outline in its slot
-        self.conditions = []   # GameplayMainManager.toolConditions
-        self.tool_paths = {}   # ToolsName -> path of its bar object
-
-
-def hint_hand(name, x, y, active=False):
-    """A pointing hand whose fingertip is on the screen point (x, y)."""
-    size = svg_size("Art/UI/hint_hand")
-    return obj(name, screen_point(x, y), size, [image("Art/UI/hint_hand")], active=active,
-               pivot=[0.39, 0.95])
-
-
-def hint_group(name, hands, targets=()):
-    """A tool's hint hands, shown one at a time: the first whose target (the same
-    place in `targets`) still waits."""
-    return obj(name, [0, 0, 0], [W, H], [{"type": "HintSequence", "targets": list(targets)}],
-               children=list(hands), active=False)
-
-
-def target(name, tag, sprite, screen, nth=0, visible=True):
-    """A trigger target placed from the layout; `visible` False draws nothing."""
-    e = entry(screen, sprite.split("/")[-1], nth)
-    pos, size = at(e["x"], e["y"], e["w"], e["h"])
-    comps = [image(sprite)] if visible else [image(None, color=[1, 1, 1, 0])]
-    return obj(name, pos, size, comps + [box_trigger()], tag=tag)
-
-
-def tool(scene, cls, tools_name, sprite, fields=None, parent=TRAY, position=None,
-         tip=CONTACT, children=None, working=None):
-    """A tool resting in its home: image, pulse, trigger on its working end (which
-    the finger holds), the five pointer handlers and its behaviour."""
-    name = cls
-    path = parent + "/" + name
-    size = svg_size(sprite) if sprite else [200, 200]
-    behaviour = {"type": cls, "moveableParent": MOVEABLE, "stationaryParent": TRAY}
-    behaviour.update(fields or {})
-    comps = [image(sprite, raycast=True), pulse(),
-             contact(cls, working, tip),
-             {"type": "Rigidbody2D", "bodyType": "Kinematic"},
-             tool_events(path, cls), behaviour]
-    o = obj(name, position or [0, 0, 0], size, comps, active=False, children=children)
-    (scene.bar3 if parent == BAR3 else scene.tray).append(o)
-    scene.outlines[BAR3 if parent == BAR3 else TRAY].append(
-        slot_outline(name, path, sprite or "Gameplay/Injection/stationary", position))
-    if tools_name is not None:
-        scene.tool_paths[tools_name] = path
-    return o
-
-
-# A carried tool's outline in its slot: the tray look in plum, faint.
-OUTLINE = [0.23, 0.16, 0.29, 0.28]
-
-
-def slot_outline(name, tool_path, sprite, position=None):
-    return obj(name + "Outline", position or [0, 0, 0], svg_size(sprite),
-               [image(sprite, color=OUTLINE, enabled=False),
-                {"type": "SlotGhost", "tool": tool_path}])
-
-
-def dock_cover(name, tool_path, position):
-    """Closes a dock whose tool is not in the bar, so it does not gape white."""
-    return obj(name, position, svg_size("Art/UI/dock_slot"),
-               [image("Art/UI/dock_slot", color=[0.35, 0.72, 0.94, 1], enabled=False),
-                {"type": "SlotGhost", "tool": tool_path, "outline": False}])
-
-
-def condition(scene, tools_name, enabled=(), pre=(), not_used=()):
-    scene.conditions.append({"toolsName": tools_name, "enabledObjects": list(enabled),
-                             "preconditions": list(pre), "notUsedConditions": list(not_used)})
+# The dirt to pick lies on the teeth, so it comes after the cleaning, caries,
+# brown dirt and braces targets and is drawn above them.
+# The tooth attach takes the loose tooth on the black-dirt section's tooth tray.
+SECTIONS = [cleaning_tools, caries_tools, medical_tools, brown_dirt_tools, braces_tools,
+            pick_tools, puzzle_tools, microscope_tools, tooth_attach]
 
 
 def base_mouth(scene):
@@ -202,9 +117,8 @@ def manager(scene):
 
 
 def build():
-    from . import gm_tools
     scene = Scene()
-    for section in gm_tools.SECTIONS:
+    for section in SECTIONS:
         section(scene)
     base_mouth(scene)
     done = svg_size("Art/UI/button_done")

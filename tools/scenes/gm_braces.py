@@ -3,8 +3,7 @@ that fit braces; the cream tube dabs cream on two spots, then the braces go on
 the same two teeth, each with a timer bar under its tooth while the tooth turns
 and slides straight."""
 from .common import at, bind, box_trigger, entry, image, obj, svg_size
-from .gameplay_main import HINTS, MOUTH, TARGETS, condition, hint_hand, target, tool
-from .gm_cleaning import sparkle
+from .gm_parts import HINTS, MOUTH, TARGETS, condition, hint_hand, sparkle, target, tool
 
 TEETH = ["u4", "u5"]  # the crooked teeth, left to right; spot i sits on TEETH[i]
 CREAM = TARGETS + "/Cream"

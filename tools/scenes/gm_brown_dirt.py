@@ -1,9 +1,8 @@
 """The brown dirt remover of "GameplayMain": eight brown stains on the teeth, each
 fading under the scrubber, their hints, and the sparkles when all are gone."""
-from . import gm_tools as gt
 from .common import entry, obj
-from .gameplay_main import HINTS, TARGETS, TRAY, hint_hand, screen_point, target, tool
-from .gm_cleaning import sparkle
+from .gm_parts import (HINTS, TARGETS, TRAY, centre_of, group, hint_hand, screen_point, sparkle,
+                       target, tool)
 
 TOOL = TRAY + "/BrownDirtRemoverTool"
 # Each stain of the "mouth_brown" layout: (sprite, nth placement of that sprite).
@@ -27,11 +26,11 @@ def brown_dirt_tools(scene):
                                active=True))
     sparkles = []
     for i, (sprite, nth) in enumerate(SPOTS):
-        spark = sparkle(f"Sparkle{i + 1}", screen_point(*gt.centre_of("mouth_brown", sprite, nth)))
+        spark = sparkle(f"Sparkle{i + 1}", screen_point(*centre_of("mouth_brown", sprite, nth)))
         del spark["active"]  # the group around them is the finish effect
         sparkles.append(spark)
     finish = obj("Sparkles", [0, 0, 0], [1920, 1080], children=sparkles, active=False)
-    hp = gt.group(scene, "BrownDirt", "BrownDirtRemover", spots + [finish], hands)
+    hp = group(scene, "BrownDirt", "BrownDirtRemover", spots + [finish], hands)
     # The finger holds the scrubber by its disc (tools/scenes/grips.py).
     tool(scene, "BrownDirtRemoverTool", "BrownDirtRemover", "Gameplay/Tray/6",
          {"hintParent": hp, "finishParticle": TARGETS + "/BrownDirt/Sparkles"})

@@ -1,9 +1,8 @@
 """The caries tools of "GameplayMain": the drill with its two black holes, and the
 close-up each hole opens, where two medicine pieces kill the bacteria and the
 capsule fills the cavity."""
-from . import gm_tools as gt
 from .common import at, box_trigger, entry, image, obj, tool_events
-from .gameplay_main import TARGETS, TRAY, hint_hand, target, tool
+from .gm_parts import TARGETS, TRAY, group, hands_on, hint_hand, target, tool
 from .grips import CONTACT
 
 OVERLAYS = "Canvas/Overlays"
@@ -135,8 +134,8 @@ def close_up(name, screen, hole):
 def caries_tools(scene):
     holes = [target(str(i + 1), "BlackHoleCollider", f"Art/Mouth/hole{i + 1}", "mouth_holes")
              for i in range(2)]
-    hp = gt.group(scene, "Holes", "TeethHoleRemove", holes,
-                  gt.hands_on("mouth_holes", [("hole1", 0), ("hole2", 0)]))
+    hp = group(scene, "Holes", "TeethHoleRemove", holes,
+                  hands_on("mouth_holes", [("hole1", 0), ("hole2", 0)]))
     scene.overlays.append(close_up("LeftInnerViewTeeth", "closeup_left", "1"))
     scene.overlays.append(close_up("RightInnerViewTeeth", "closeup_right", "2"))
     tool(scene, "TeethHoleRemoveTool", "TeethHoleRemove", "Gameplay/Tray/4",

@@ -1,10 +1,9 @@
 """The cleaning tools of "GameplayMain": the toothbrush with its stained teeth and
 the toothpaste panel it opens first, the spray with its target, and the water
 suction with the water in the mouth."""
-from . import gm_tools as gt
 from .common import at, bind, entry, image, obj, pulse, svg_size
-from .gameplay_main import (BAR3, HINTS, MANAGER, TARGETS, TRAY, condition, hint_group, hint_hand,
-                            target, tool)
+from .gm_parts import (BAR3, HINTS, MANAGER, TARGETS, TRAY, centre_of, condition, hint_group,
+                       hint_hand, sparkle, target, tool)
 
 STAINED = ["u3", "u6", "l3", "l6"]
 BRUSH = TRAY + "/TeethBrushTool"
@@ -13,15 +12,6 @@ CONTENT = PANEL + "/Content"
 SHELF = CONTENT + "/Shelf"
 BOWL = PANEL + "/Bowl"
 BAR = CONTENT + "/RecipeBar"
-
-
-def sparkle(name, position=(0, 0, 0), components=()):
-    """Finish sparkles: the three sparkle frames, looping."""
-    frames = [f"Art/UI/sparkle{i}" for i in (1, 2, 3)]
-    return obj(name, list(position), svg_size(frames[0]),
-               [image(frames[0]), {"type": "Animator", "states": [
-                   {"name": "Sparkle", "frames": frames, "frameTime": 0.15, "loop": True}]}]
-               + list(components), active=False)
 
 
 def layout_at(sprite, origin=(0, 0)):
@@ -83,7 +73,7 @@ def spray(scene):
 
 
 def water(scene):
-    x, y = gt.centre_of("mouth", "water")
+    x, y = centre_of("mouth", "water")
     pos = [x - 960, 540 - y, 0]
     # The sparkle that ends the draining grows in once; as it finishes, the water
     # starts to come back.

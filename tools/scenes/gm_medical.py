@@ -2,9 +2,8 @@
 the upper gum, and the oxygen cylinder in the third bar layout with the mouth it
 gives oxygen to."""
 from .common import at, bind, box_trigger, entry, image, obj, svg_size
-from .gameplay_main import (BAR3, CYLINDER_DOCK, HINTS, MANAGER, TARGETS, TRAY, WATER_DOCK,
-                            condition, hint_group, hint_hand, tool)
-from .gm_cleaning import sparkle
+from .gm_parts import (BAR3, CYLINDER_DOCK, HINTS, MANAGER, TARGETS, TRAY, WATER_DOCK, condition,
+                       hint_group, hint_hand, sparkle, tool)
 from .grips import tap_cue
 
 INJECTION = TRAY + "/InjectionTool"

@@ -1,8 +1,7 @@
 """The microscope of "GameplayMain": the spot on the tongue it is laid on, and the
 tongue screen it opens, whose four germs are squashed by tapping them."""
-from . import gm_tools as gt
 from .common import at, bind, entry, image, layout, obj
-from .gameplay_main import hint_hand, target, tool
+from .gm_parts import centre_of, group, hint_hand, target, tool
 
 OVERLAYS = "Canvas/Overlays"
 SCREEN = OVERLAYS + "/TongueScreen"
@@ -58,8 +57,8 @@ def tongue_screen():
 def microscope_tools(scene):
     spot = [target("TongueSpot", "MicroscopeCollider", "Art/Mouth/tongue_spot", "mouth_targets")]
     # The hand, shown with its group while the microscope is held, points at the spot.
-    hp = gt.group(scene, "Tongue", "Microscope", spot,
-                  [hint_hand("hint1", *gt.centre_of("mouth_targets", "tongue_spot"), active=True)])
+    hp = group(scene, "Tongue", "Microscope", spot,
+                  [hint_hand("hint1", *centre_of("mouth_targets", "tongue_spot"), active=True)])
     scene.overlays.append(tongue_screen())
     tool(scene, "MicroscopeTool", "Microscope", "Gameplay/Tray/9",
          {"hint": hp, "panelTongueScreen": SCREEN, "bgTongueScreen": SCREEN + "/bgTongue"})

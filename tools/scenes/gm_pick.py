@@ -3,8 +3,7 @@ and three wood splinters in the mouth, the trays beside the patient that the
 tweezers and the scoop drop them into, and the tooth tray shown after the black
 dirt."""
 from .common import at, entry, image, obj, svg_size
-from .gameplay_main import HINTS, TARGETS, condition, hint_group, hint_hand, target, tool
-from .gm_cleaning import sparkle
+from .gm_parts import HINTS, TARGETS, condition, hint_group, hint_hand, sparkle, target, tool
 
 # Where a tray rests when slid in (top-left, y down): on the bar's upper edge at
 # the left, below the patient's cheek. The layout's trays sit 40 lower, where

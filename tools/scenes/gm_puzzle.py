@@ -10,7 +10,7 @@ afterwards with the loose tooth "5Teeth" on it; dropped on the socket, the tooth
 shows there and the session moves on.
 """
 from .common import at, bind, box_trigger, entry, image, layout, obj
-from .gameplay_main import MOUTH, condition, tool
+from .gm_parts import MOUTH, condition, tool
 
 OVERLAYS = "Canvas/Overlays"
 PANEL = OVERLAYS + "/TeethPuzzlePanel"

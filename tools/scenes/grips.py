@@ -9,6 +9,7 @@ The box is at least a child's fingertip: about 9 mm. On a 6-inch 16:9 phone the
 1920 reference units span 6 * 16 / sqrt(16^2 + 9^2) = 5.23 inches, so 367
 units an inch and 9 mm = 0.354 inch = 130 units.
 """
+from .common import image, obj, svg_size
 
 FINGERTIP = 130  # reference units, the smallest contact a tool may have
 CONTACT = (140, 140)  # what the tools use: a fingertip and a little
@@ -54,7 +55,6 @@ def contact(cls, offset=None, size=CONTACT):
 def tap_cue(name, at):
     """A hand tapping at `at` (a local point of its parent): where a tap is wanted.
     Its fingertip stays on the spot while the hand presses in and out."""
-    from .common import image, obj, svg_size
     return obj(name, [at[0], at[1], 0], svg_size("Art/UI/hint_hand"), [
         image("Art/UI/hint_hand"),
         {"type": "TweenScale", "from": [1, 1, 1], "to": [0.86, 0.86, 1], "duration": 0.35,

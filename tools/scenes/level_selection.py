@@ -8,7 +8,7 @@ with a check-up after every second treatment, then the four mini-games.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
 from .gameplay_main import SEQUENCES
-from .popups import exit_canvas
+from .popups import exit_canvas, loading_panel
 from .settings_rate import rate_popup, settings_group
 
 MANAGER = "LevelSelectionManager"
@@ -58,23 +58,6 @@ def tile(index, kind, number):
         obj("Locked", [0, 0, 0], size, veil, active=not first, children=[
             # In the tile's top-right corner, clear of both digits of the number.
             obj("Padlock", [80, 90, 0], [78, 90], [image("Art/UI/level_lock")])]),
-    ])
-
-
-def loading_panel():
-    dot = svg_size("Art/UI/loading_dot")
-    dots = [obj(f"Dot{i}", [(i - 2) * 90, 0, 0], dot, [image("Art/UI/loading_dot")],
-                active=False) for i in (1, 2, 3)]
-    return obj("Loading", [0, 0, 0], [W, H], [
-        image(None, raycast=True, color=[0.23, 0.16, 0.29, 0.88]), {"type": "Loading"}],
-        active=False, children=[
-        obj("Title", [0, 80, 0], [900, 140],
-            [{"type": "Text", "text": "Loading", "fontSize": 110, "alignment": "MiddleCenter",
-              "color": [1, 1, 1, 1]}]),
-        obj("Dots", [0, -70, 0], [400, 80],
-            [{"type": "LoadingManager", "GO1": "Canvas/Loading/Dots/Dot1",
-              "GO2": "Canvas/Loading/Dots/Dot2", "GO3": "Canvas/Loading/Dots/Dot3"}],
-            children=dots),
     ])
 
 

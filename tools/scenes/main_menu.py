@@ -9,8 +9,7 @@ device's. Backdrops overhang the 1920 x 1080 reference screen so any screen
 shape stays filled; corner buttons sit at their corners.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
-from .level_selection import loading_panel
-from .popups import PLUM, exit_canvas
+from .popups import PLUM, exit_canvas, loading_panel
 from .settings_rate import settings_group
 
 NAME = "Mainmenu"

@@ -8,7 +8,7 @@ apart (0 and either side), the items fall under physics onto the bucket or, past
 it, onto a floor just under the screen's bottom edge.
 """
 from .common import camera, fade_cover, image, obj, svg_size, W, H
-from .mini_game3 import SCORE_X, badge, result_popup
+from .mini_game_parts import SCORE_X, badge, result_popup
 from .rewarded import with_watch_to_win
 from .popups import PLUM, exit_canvas, pause_layer
 

@@ -15,7 +15,7 @@ takes the stick there.
 import math
 
 from .common import fade_cover, image, obj, svg_size, W, H
-from .mini_game3 import badge, result_popup
+from .mini_game_parts import badge, result_popup
 from .popups import exit_canvas, pause_layer
 from .rewarded import with_watch_to_win
 

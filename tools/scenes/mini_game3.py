@@ -11,7 +11,8 @@ lower row comes after the upper one and so stands in front of it.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
 from .rewarded import with_watch_to_win
-from .popups import DIM, PAUSE_AT, PLUM, exit_canvas, pause_layer
+from .mini_game_parts import SCORE_X, badge, result_popup
+from .popups import PLUM, exit_canvas, pause_layer
 
 MANAGER = "MiniGame3Manager"
 HOLES = "Canvas/Holes"
@@ -36,10 +37,6 @@ OBJECT_SIZE = [170, 200]
 OBJECTS = [("GermLime", "germ_lime", "Mini3_Target"),
            ("GermPurple", "germ_purple", "Mini3_Target"),
            ("ToothFriend", "tooth_friend", "Mini3_NotTarget")]
-# The score badge sits right of the pause button in the top-left corner.
-SCORE_X = PAUSE_AT[0] + 80 + 30 + 150
-# What a screen of any shape may show, in reference pixels.
-WIDE = [2560, 1440]
 WON_POPUP = "Canvas/YouWonPopup"
 LOST_POPUP = "Canvas/GameOverPopUp"
 
@@ -76,45 +73,6 @@ def template(name, art, tag):
     ], active=False, tag=tag)
 
 
-def badge(name, art, x, text, art_dir=ART, color=PLUM):
-    size = svg_size(f"{art_dir}/{art}")
-    return obj(name, [x, H / 2 - 40 - size[1] / 2, 0], size, [image(f"{art_dir}/{art}")],
-               children=[
-        obj("Text", [58, 0, 0], [180, 110],
-            [{"type": "Text", "text": text, "fontSize": 78, "alignment": "MiddleCenter",
-              "color": color}]),
-    ])
-
-
-def result_popup(name, title, line, ok_op, manager=MANAGER):
-    retry = svg_size(f"{ART}/button_retry")
-    ok = svg_size("Art/UI/button_yes")
-    # The star sits on the card's top band rather than above it, so the card
-    # keeps clear of the title behind it.
-    star = [s * 0.6 for s in svg_size("Art/UI/sparkle2")]
-    # Only a won card celebrates: a lost one (its ok leaves without the go-on
-    # flag) has no sparkle.
-    won = ok_op != "GameOverOk"
-    return obj(name, [0, 0, 0], WIDE, [image(None, color=DIM)], active=False, children=[
-        obj("Panel", [0, -20, 0], svg_size("Art/UI/popup_panel"),
-            [image("Art/UI/popup_panel", raycast=True)], children=[
-            *([obj("Star", [0, 255, 0], star, [image("Art/UI/sparkle2")])] if won else []),
-            obj("Title", [0, 160, 0], [820, 130],
-                [{"type": "Text", "text": title, "fontSize": 104, "alignment": "MiddleCenter",
-                  "color": PLUM}]),
-            obj("Line", [0, 40, 0], [820, 90],
-                [{"type": "Text", "text": line, "fontSize": 60, "alignment": "MiddleCenter",
-                  "color": PLUM}]),
-            obj("RestartButton", [-150, -150, 0], retry,
-                [image(f"{ART}/button_retry", raycast=True),
-                 {"type": "Button", "onClick": [bind(manager, manager, "RestartLevel")]}]),
-            obj("OkButton", [150, -150, 0], ok,
-                [image("Art/UI/button_yes", raycast=True),
-                 {"type": "Button", "onClick": [bind(manager, manager, ok_op)]}]),
-        ]),
-    ])
-
-
 def build():
     canvas = obj("Canvas", [0, 0, 0], [W, H], [{"type": "Canvas"}], children=[
         obj("Background", [0, 0, 0], [W, H], [image(f"{ART}/background")]),
@@ -122,16 +80,17 @@ def build():
         obj("Title", [0, 340, 0], [1000, 90],
             [{"type": "Text", "text": "Tap the germs!", "fontSize": 66,
               "alignment": "MiddleCenter", "color": PLUM}]),
-        badge("ScoreBadge", "score_badge", SCORE_X, "0"),
-        badge("TimeBadge", "timer_badge", W / 2 - 60 - 150, "1:00"),
+        badge("ScoreBadge", "score_badge", SCORE_X, "0", ART),
+        badge("TimeBadge", "timer_badge", W / 2 - 60 - 150, "1:00", ART),
         obj("Holes", [0, 0, 0], [W, H], children=holes()),
         obj("Templates", [0, 0, 0], [W, H], children=[template(*o) for o in OBJECTS]),
         # Under the cards, so that a decided game offers no pause.
         pause_layer("Canvas"),
         # Taps still reach the objects that are out when a card opens.
-        result_popup("YouWonPopup", "You won!", "A new friend is free to play", "GameCompleteOk"),
+        result_popup("YouWonPopup", "You won!", "A new friend is free to play", "GameCompleteOk",
+                     MANAGER),
         with_watch_to_win(result_popup("GameOverPopUp", "Time's up!", "Tap 3 germs to win",
-                                       "GameOverOk"),
+                                       "GameOverOk", MANAGER),
                           "Canvas/GameOverPopUp", "Canvas/YouWonPopup"),
         fade_cover(),
     ])

@@ -7,7 +7,7 @@ own child is the cup picture: the ball, put first among the glass's children
 when it is hidden, is drawn before the cup and so behind it.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
-from .mini_game3 import result_popup
+from .mini_game_parts import result_popup
 from .rewarded import with_watch_to_win
 from .popups import PLUM, exit_canvas, pause_layer
 

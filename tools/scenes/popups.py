@@ -1,4 +1,5 @@
-"""The pause and exit popups that the play scenes share.
+"""The pause and exit popups that the play scenes share, and the loading panel
+of the screens that start a scene change.
 
 The pause button and its popup sit in a layer of the scene's own canvas, under
 the fade cover: opening it moves the pause object to the top of that layer
@@ -79,4 +80,22 @@ def exit_canvas(is_main_menu=False, exit_button=None):
                            "NoClick"),
                 ])]),
         ]),
+    ])
+
+
+def loading_panel():
+    """The loading panel a screen shows while the next scene loads."""
+    dot = svg_size("Art/UI/loading_dot")
+    dots = [obj(f"Dot{i}", [(i - 2) * 90, 0, 0], dot, [image("Art/UI/loading_dot")],
+                active=False) for i in (1, 2, 3)]
+    return obj("Loading", [0, 0, 0], [W, H], [
+        image(None, raycast=True, color=[0.23, 0.16, 0.29, 0.88]), {"type": "Loading"}],
+        active=False, children=[
+        obj("Title", [0, 80, 0], [900, 140],
+            [{"type": "Text", "text": "Loading", "fontSize": 110, "alignment": "MiddleCenter",
+              "color": [1, 1, 1, 1]}]),
+        obj("Dots", [0, -70, 0], [400, 80],
+            [{"type": "LoadingManager", "GO1": "Canvas/Loading/Dots/Dot1",
+              "GO2": "Canvas/Loading/Dots/Dot2", "GO3": "Canvas/Loading/Dots/Dot3"}],
+            children=dots),
     ])

@@ -7,8 +7,7 @@ back to the main menu; the loading panel, the fade cover and the exit popup
 (the back key) complete the screen. Wordless throughout.
 """
 from .common import bind, camera, fade_cover, image, obj, svg_size, W, H
-from .level_selection import loading_panel
-from .popups import DIM, exit_canvas
+from .popups import DIM, exit_canvas, loading_panel
 
 NAME = "SelectionScreen"
 MANAGER = "SelectionManager"

@@ -48,7 +48,7 @@ ITUNES_ID = "6470123456"
 
 
 def tessivo():
-    main_menu = BUILD[1] if len(BUILD) > 1 else "LevelSelectionScreen"
+    main_menu = BUILD[1]
     manager = {"type": "Tessivo", **SETTINGS, "MainMenuSceneName": main_menu,
                "OpenAdBG": f"{CANVAS}/OpenAdBG", "RateUsDialog": f"{CANVAS}/RateUsDialog",
                "NoInternetDialog": f"{CANVAS}/NoInternetDialog",
