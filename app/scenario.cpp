@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,10 +27,26 @@
 namespace ht {
 namespace {
 
+class Runner;
+struct Line;
+
+// Each verb once: its name, how many arguments it takes, what else its line must
+// hold (checked before anything runs) and what it does. docs/scenarios.md lists
+// the same verbs, and a test holds the two together.
+struct Verb {
+  const char* name;
+  size_t minArgs, maxArgs;
+  // Said when there are too few arguments; empty: "VERB takes N argument(s)".
+  const char* usage;
+  std::string (Runner::*check)(const Line&) const;  // nullptr: the count is all
+  int (Runner::*run)(const Line&);
+};
+
 struct Line {
   int number = 0;
   std::vector<std::string> words;
   std::string text;
+  const Verb* verb = nullptr;  // found when the line is checked
 };
 
 // Splits on spaces, keeping "double quoted" words together (quotes removed).
@@ -182,89 +199,131 @@ class Runner {
     return kScenarioFailed;
   }
 
-  // Syntax, before anything runs.
-  std::string Check(const Line& l) {
-    const auto& w = l.words;
-    const std::string& v = w[0];
-    auto args = [&](size_t lo, size_t hi) -> std::string {
-      if (w.size() - 1 < lo || w.size() - 1 > hi)
-        return v + " takes " +
-               (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
-               " argument(s)";
-      return "";
+  // ---- the verbs ----------------------------------------------------------------
+  static constexpr size_t kAny = SIZE_MAX;
+  static std::span<const Verb> Verbs() {
+    static constexpr Verb kVerbs[] = {
+        {"seed", 1, 1, "", &Runner::CheckSeed, &Runner::RunSeed},
+        {"pref", 2, kAny, "pref int|str|float KEY VALUE, or pref del KEY", &Runner::CheckPref,
+         &Runner::RunPref},
+        {"load", 1, 1, "", nullptr, &Runner::RunLoad},
+        {"load-additive", 1, 1, "", nullptr, &Runner::RunLoad},
+        {"wait", 1, 1, "", &Runner::CheckWait, &Runner::RunWait},
+        {"frames", 1, 1, "", &Runner::CheckFrames, &Runner::RunFrames},
+        {"tap", 1, 1, "", nullptr, &Runner::RunPointer},
+        {"press", 1, 1, "", nullptr, &Runner::RunPointer},
+        {"move-to", 1, 3, "", &Runner::CheckMoveTo, &Runner::RunPointer},
+        {"release", 0, 0, "", nullptr, &Runner::RunRelease},
+        {"drag", 2, 3, "", &Runner::CheckDrag, &Runner::RunDrag},
+        {"drag-to", 3, 4, "", &Runner::CheckDragTo, &Runner::RunDrag},
+        {"key", 1, 1, "", &Runner::CheckKey, &Runner::RunKey},
+        {"window", 1, 1, "", &Runner::CheckWindow, &Runner::RunWindow},
+        {"focus", 1, 1, "", &Runner::CheckFocus, &Runner::RunFocus},
+        {"call", 1, 2, "", &Runner::CheckCall, &Runner::RunCall},
+        {"expect", 3, kAny, "expect EXPR OP VALUE", &Runner::CheckExpect, &Runner::RunExpect},
+        {"print", 1, kAny, "print EXPR", nullptr, &Runner::RunPrint},
+        {"screenshot", 1, 1, "", nullptr, &Runner::RunScreenshot},
+        {"dump", 0, 1, "", nullptr, &Runner::RunDump},
+        {"services", 1, 1, "", nullptr, &Runner::RunServices},
     };
-    // Word i as a number in lo..hi (whole when `whole`); "" when it is one or absent.
-    auto num = [&](size_t i, double lo, double hi, bool whole = false) -> std::string {
-      if (i >= w.size()) return "";
-      auto n = Number(w[i]);
-      if (!n) return "\"" + w[i] + "\" is not a number";
-      std::string why;
-      bool ok =
-          whole ? limits::CheckWhole(*n, lo, hi, &why) : std::isfinite(*n) && *n >= lo && *n <= hi;
-      return ok ? "" : "\"" + w[i] + "\": " + (whole ? why : limits::OptionOutOfRange(v, lo, hi));
-    };
-    const double offset = limits::kMaxOffset, seconds = limits::kMaxSeconds;
-    std::string e;
-    if (v == "seed") return (e = args(1, 1)).empty() ? num(1, 0, limits::kMaxSeed, true) : e;
-    if (v == "pref") {
-      if (w.size() < 3) return "pref int|str|float KEY VALUE, or pref del KEY";
-      if (w[1] == "del") return args(2, 2);
-      if (w[1] != "int" && w[1] != "str" && w[1] != "float")
-        return "pref kind must be int, str, float or del";
-      if ((e = args(3, 3)) != "") return e;
-      if (w[1] == "int") return num(3, INT32_MIN, INT32_MAX, true);
-      return w[1] == "str" ? "" : num(3, -3.4e38, 3.4e38);
+    return kVerbs;
+  }
+
+ public:
+  static std::vector<std::string> VerbNames() {
+    std::vector<std::string> names;
+    for (const Verb& v : Verbs()) names.push_back(v.name);
+    return names;
+  }
+
+ private:
+  // Syntax, before anything runs; remembers the line's verb for running it.
+  std::string Check(Line& l) const {
+    const std::string& v = l.words[0];
+    for (const Verb& verb : Verbs()) {
+      if (v != verb.name) continue;
+      size_t n = l.words.size() - 1;
+      if (n < verb.minArgs && *verb.usage) return verb.usage;
+      if (std::string e = Args(l, verb.minArgs, verb.maxArgs); !e.empty()) return e;
+      l.verb = &verb;
+      return verb.check ? (this->*verb.check)(l) : "";
     }
-    if (v == "load" || v == "load-additive") return args(1, 1);
-    if (v == "wait") return (e = args(1, 1)).empty() ? num(1, 0, seconds) : e;
-    if (v == "frames") return (e = args(1, 1)).empty() ? num(1, 0, limits::kMaxFrames, true) : e;
-    if (v == "tap" || v == "press") return args(1, 1);
-    if (v == "move-to") {
-      if ((e = args(1, 3)) != "") return e;
-      if (w.size() == 3) return "move-to takes SEL, or SEL DX DY";
-      if (w.size() == 4 && (e = num(2, -offset, offset)) != "") return e;
-      return w.size() == 4 ? num(3, -offset, offset) : "";
-    }
-    if (v == "release") return args(0, 0);
-    if (v == "drag") return (e = args(2, 3)).empty() ? num(3, 0, kMaxGestureSeconds) : e;
-    if (v == "drag-to") {
-      if ((e = args(3, 4)) != "") return e;
-      for (size_t i = 2; i < 4; ++i)
-        if ((e = num(i, -offset, offset)) != "") return e;
-      return num(4, 0, kMaxGestureSeconds);
-    }
-    if (v == "key") {
-      if ((e = args(1, 1)) != "") return e;
-      Key k{};
-      return KeyFromName(w[1], k) ? "" : "unknown key \"" + w[1] + "\"";
-    }
-    if (v == "window") {
-      if ((e = args(1, 1)) != "") return e;
-      int sw = 0, sh = 0;
-      return ParseSize(w[1], sw, sh, e) ? "" : e;
-    }
-    if (v == "focus") {
-      if ((e = args(1, 1)) != "") return e;
-      return w[1] == "gained" || w[1] == "lost" ? "" : "focus gained|lost";
-    }
-    if (v == "call") {
-      if ((e = args(1, 2)) != "") return e;
-      size_t a = w[1].rfind('.');
-      size_t b = a == std::string::npos || a == 0 ? std::string::npos : w[1].rfind('.', a - 1);
-      return b == std::string::npos ? "call SEL.Type.Operation [ARG]" : "";
-    }
-    if (v == "expect") {
-      if (w.size() < 4) return "expect EXPR OP VALUE";
-      static const char* ops[] = {"==", "!=", "<", "<=", ">", ">=", "~"};
-      for (auto* o : ops)
-        if (w[w.size() - 2] == o) return "";
-      return "unknown comparison \"" + w[w.size() - 2] + "\"";
-    }
-    if (v == "print") return w.size() >= 2 ? "" : "print EXPR";
-    if (v == "screenshot") return args(1, 1);
-    if (v == "dump") return args(0, 1);
-    if (v == "services") return args(1, 1);
     return "unknown verb \"" + v + "\"";
+  }
+  int Execute(const Line& l) { return (this->*l.verb->run)(l); }
+
+  // "" when the line has lo..hi arguments.
+  static std::string Args(const Line& l, size_t lo, size_t hi) {
+    size_t n = l.words.size() - 1;
+    if (n >= lo && n <= hi) return "";
+    return l.words[0] + " takes " +
+           (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+           " argument(s)";
+  }
+  // Word i as a number in lo..hi (whole when `whole`); "" when it is one or absent.
+  static std::string NumberArg(const Line& l, size_t i, double lo, double hi, bool whole = false) {
+    const auto& w = l.words;
+    if (i >= w.size()) return "";
+    auto n = Number(w[i]);
+    if (!n) return "\"" + w[i] + "\" is not a number";
+    std::string why;
+    bool ok =
+        whole ? limits::CheckWhole(*n, lo, hi, &why) : std::isfinite(*n) && *n >= lo && *n <= hi;
+    return ok ? "" : "\"" + w[i] + "\": " + (whole ? why : limits::OptionOutOfRange(w[0], lo, hi));
+  }
+  static constexpr double kOffset = limits::kMaxOffset;
+
+  std::string CheckSeed(const Line& l) const { return NumberArg(l, 1, 0, limits::kMaxSeed, true); }
+  std::string CheckPref(const Line& l) const {
+    const auto& w = l.words;
+    if (w[1] == "del") return Args(l, 2, 2);
+    if (w[1] != "int" && w[1] != "str" && w[1] != "float")
+      return "pref kind must be int, str, float or del";
+    if (std::string e = Args(l, 3, 3); !e.empty()) return e;
+    if (w[1] == "int") return NumberArg(l, 3, INT32_MIN, INT32_MAX, true);
+    return w[1] == "str" ? "" : NumberArg(l, 3, -3.4e38, 3.4e38);
+  }
+  std::string CheckWait(const Line& l) const { return NumberArg(l, 1, 0, limits::kMaxSeconds); }
+  std::string CheckFrames(const Line& l) const {
+    return NumberArg(l, 1, 0, limits::kMaxFrames, true);
+  }
+  std::string CheckMoveTo(const Line& l) const {
+    size_t n = l.words.size();
+    if (n == 3) return "move-to takes SEL, or SEL DX DY";
+    std::string e;
+    if (n == 4 && (e = NumberArg(l, 2, -kOffset, kOffset)) != "") return e;
+    return n == 4 ? NumberArg(l, 3, -kOffset, kOffset) : "";
+  }
+  std::string CheckDrag(const Line& l) const { return NumberArg(l, 3, 0, kMaxGestureSeconds); }
+  std::string CheckDragTo(const Line& l) const {
+    for (size_t i = 2; i < 4; ++i)
+      if (std::string e = NumberArg(l, i, -kOffset, kOffset); !e.empty()) return e;
+    return NumberArg(l, 4, 0, kMaxGestureSeconds);
+  }
+  std::string CheckKey(const Line& l) const {
+    Key k{};
+    return KeyFromName(l.words[1], k) ? "" : "unknown key \"" + l.words[1] + "\"";
+  }
+  std::string CheckWindow(const Line& l) const {
+    int sw = 0, sh = 0;
+    std::string e;
+    return ParseSize(l.words[1], sw, sh, e) ? "" : e;
+  }
+  std::string CheckFocus(const Line& l) const {
+    return l.words[1] == "gained" || l.words[1] == "lost" ? "" : "focus gained|lost";
+  }
+  std::string CheckCall(const Line& l) const {
+    const std::string& sel = l.words[1];
+    size_t a = sel.rfind('.');
+    size_t b = a == std::string::npos || a == 0 ? std::string::npos : sel.rfind('.', a - 1);
+    return b == std::string::npos ? "call SEL.Type.Operation [ARG]" : "";
+  }
+  std::string CheckExpect(const Line& l) const {
+    const auto& w = l.words;
+    static const char* ops[] = {"==", "!=", "<", "<=", ">", ">=", "~"};
+    for (auto* o : ops)
+      if (w[w.size() - 2] == o) return "";
+    return "unknown comparison \"" + w[w.size() - 2] + "\"";
   }
 
   // ---- selectors --------------------------------------------------------------
@@ -442,166 +501,204 @@ class Runner {
     return false;
   }
 
-  // ---- verbs --------------------------------------------------------------------
-  int Execute(const Line& l) {
+  // ---- running the verbs ----------------------------------------------------------
+  int NoObject(const Line& l, const std::string& sel) {
+    return Fail(l, "no object \"" + sel + "\"");
+  }
+
+  int RunSeed(const Line& l) {
+    Random::Seed(uint64_t(*Number(l.words[1])));
+    return kScenarioPassed;
+  }
+  int RunPref(const Line& l) {
     const auto& w = l.words;
-    const std::string& v = w[0];
-    double step = engine_.config().step;
-    auto needObject = [&](const std::string& sel, GameObject*& out) -> bool {
-      out = Select(sel);
-      return out != nullptr;
-    };
-    GameObject* g = nullptr;
-    if (v == "seed") {
-      Random::Seed(uint64_t(*Number(w[1])));
-    } else if (v == "pref") {
-      if (w[1] == "del")
-        PlayerPrefs::DeleteKey(w[2]);
-      else if (w[1] == "int")
-        PlayerPrefs::SetInt(w[2], int32_t(*Number(w[3])));
-      else if (w[1] == "float")
-        PlayerPrefs::SetFloat(w[2], float(*Number(w[3])));
-      else
-        PlayerPrefs::SetString(w[2], w[3]);
-    } else if (v == "load" || v == "load-additive") {
-      std::vector<std::string> errors;
-      LoadSceneMode mode = v == "load" ? LoadSceneMode::Single : LoadSceneMode::Additive;
-      Scene* loaded = nullptr;
-      std::string why;
-      if (w[1].size() > 5 && w[1].compare(w[1].size() - 5, 5, ".json") == 0) {
-        // A scene file beside the script (test fixtures), named by its file stem; like
-        // scene names it stays below its folder.
-        if (!Resources::IsValidPath(w[1], &why)) return Fail(l, why);
-        std::string dir = file_.substr(0, file_.find_last_of('/') + 1);
-        std::ifstream f(dir + w[1]);
-        std::stringstream text;
-        text << f.rdbuf();
-        std::string stem = w[1].substr(w[1].find_last_of('/') + 1);
-        stem = stem.substr(0, stem.size() - 5);
-        if (f)
-          loaded = engine_.scenes().LoadSceneFromText(text.str(), stem, mode, &errors, dir + w[1]);
-        else
-          errors.push_back("cannot read " + dir + w[1]);
-      } else {
-        loaded = engine_.scenes().LoadSceneNow(w[1], mode, &errors);
-      }
-      if (!loaded)
-        return Fail(l, "scene \"" + w[1] + "\" did not load" +
-                           (errors.empty() ? "" : ": " + errors.front()));
-      Frame();
-    } else if (v == "wait") {
-      engine_.RunFor(*Number(w[1]));
-    } else if (v == "frames") {
-      engine_.RunFrames(int(*Number(w[1])));
-    } else if (v == "tap" || v == "press" || v == "move-to") {
-      if (!needObject(w[1], g)) return Fail(l, "no object \"" + w[1] + "\"");
-      Vec2 p = probes::ScreenPosition(g);
-      if (v == "move-to") {
-        // An offset aims a part of a held tool that is not under the finger.
-        if (w.size() == 4) p = p + Vec2{float(*Number(w[2])), float(*Number(w[3]))};
-        MovePointer(pointer_, p, 0.1, down_);
-      } else {
-        probes::SetPointer(p, true);
-        Frame();
-        down_ = true;
-        if (v == "tap") {
-          probes::SetPointer(p, false);
-          Frame();
-          down_ = false;
-        }
-      }
-      pointer_ = p;
-    } else if (v == "release") {
-      probes::SetPointer(pointer_, false);
-      Frame();
-      down_ = false;
-    } else if (v == "drag" || v == "drag-to") {
-      if (!needObject(w[1], g)) return Fail(l, "no object \"" + w[1] + "\"");
-      Vec2 from = probes::ScreenPosition(g), to;
-      double seconds = 0.5;
-      if (v == "drag") {
-        GameObject* target = nullptr;
-        if (!needObject(w[2], target)) return Fail(l, "no object \"" + w[2] + "\"");
-        to = probes::ScreenPosition(target);
-        if (w.size() > 3) seconds = *Number(w[3]);
-      } else {
-        to = {float(*Number(w[2])), float(*Number(w[3]))};
-        if (w.size() > 4) seconds = *Number(w[4]);
-      }
-      probes::SetPointer(from, true);
-      Frame();
-      MovePointer(from, to, seconds, true);
-      probes::SetPointer(to, false);
-      Frame();
-      pointer_ = to;
-      down_ = false;
-    } else if (v == "key") {
-      probes::PressKey(w[1]);
-      Frame();
-    } else if (v == "window") {
-      int sw = 0, sh = 0;
-      std::string why;
-      ParseSize(w[1], sw, sh, why);
-      Screen::SetSize(sw, sh);
-    } else if (v == "focus") {
-      engine_.SendFocus(w[1] == "gained");
-    } else if (v == "call") {
-      size_t b = w[1].rfind('.');
-      size_t a = w[1].rfind('.', b - 1);
-      std::string sel = w[1].substr(0, a), type = w[1].substr(a + 1, b - a - 1),
-                  op = w[1].substr(b + 1);
-      if (!needObject(sel, g)) return Fail(l, "no object \"" + sel + "\"");
-      Component* c = nullptr;
-      for (auto& comp : g->components())
-        if (comp->type() && comp->type()->name == type) c = comp.get();
-      if (!c) return Fail(l, "\"" + g->Path() + "\" has no " + type);
-      const OpInfo* info = c->type()->FindOp(op);
-      if (!info) return ScriptError(l.number, type + " has no operation \"" + op + "\"");
-      ArgValue arg;
-      if (info->arg != ArgKind::None) {
-        if (w.size() < 3) return ScriptError(l.number, op + " takes " + ArgKindName(info->arg));
-        if (!ArgFromText(w[2], info->arg, arg))
-          return ScriptError(l.number, "\"" + w[2] + "\" is not " + ArgKindName(info->arg));
-      }
-      info->call(c, arg);
-    } else if (v == "expect") {
-      std::string expr;
-      for (size_t i = 1; i + 2 < w.size(); ++i) expr += (i > 1 ? " " : "") + w[i];
-      Value val = Evaluate(expr);
-      ++expectations_;
-      if (!val.ok)
-        return Fail(
-            l, "expected " + expr + " " + w[w.size() - 2] + " " + w.back() + ", but " + val.text);
-      if (!Compare(val, w[w.size() - 2], w.back()))
-        return Fail(l, "expected " + expr + " " + w[w.size() - 2] + " \"" + w.back() +
-                           "\", found \"" + val.text + "\"");
-    } else if (v == "print") {
-      std::string expr;
-      for (size_t i = 1; i < w.size(); ++i) expr += (i > 1 ? " " : "") + w[i];
-      Value val = Evaluate(expr);
-      std::printf("%s:%d: %s = %s\n", file_.c_str(), l.number, expr.c_str(), val.text.c_str());
-    } else if (v == "screenshot") {
-      if (!probes::Screenshot(w[1])) return Fail(l, "could not write screenshot \"" + w[1] + "\"");
-      std::fprintf(stderr, "%s:%d: screenshot %s\n", file_.c_str(), l.number, w[1].c_str());
-    } else if (v == "services") {
-      // A services file beside the script; the clients are rebuilt from it at once.
+    if (w[1] == "del")
+      PlayerPrefs::DeleteKey(w[2]);
+    else if (w[1] == "int")
+      PlayerPrefs::SetInt(w[2], int32_t(*Number(w[3])));
+    else if (w[1] == "float")
+      PlayerPrefs::SetFloat(w[2], float(*Number(w[3])));
+    else
+      PlayerPrefs::SetString(w[2], w[3]);
+    return kScenarioPassed;
+  }
+  int RunLoad(const Line& l) {
+    const auto& w = l.words;
+    std::vector<std::string> errors;
+    LoadSceneMode mode = w[0] == "load" ? LoadSceneMode::Single : LoadSceneMode::Additive;
+    Scene* loaded = nullptr;
+    std::string why;
+    if (w[1].size() > 5 && w[1].compare(w[1].size() - 5, 5, ".json") == 0) {
+      // A scene file beside the script (test fixtures), named by its file stem; like
+      // scene names it stays below its folder.
+      if (!Resources::IsValidPath(w[1], &why)) return Fail(l, why);
       std::string dir = file_.substr(0, file_.find_last_of('/') + 1);
-      std::string err = probes::UseServicesFile(dir + w[1]);
-      if (!err.empty()) return Fail(l, err);
-    } else if (v == "dump") {
-      GameObject* root = nullptr;
-      if (w.size() > 1 && !needObject(w[1], root)) return Fail(l, "no object \"" + w[1] + "\"");
-      std::string out;
-      if (root)
-        Dump(root, 0, out);
+      std::ifstream f(dir + w[1]);
+      std::stringstream text;
+      text << f.rdbuf();
+      std::string stem = w[1].substr(w[1].find_last_of('/') + 1);
+      stem = stem.substr(0, stem.size() - 5);
+      if (f)
+        loaded = engine_.scenes().LoadSceneFromText(text.str(), stem, mode, &errors, dir + w[1]);
       else
-        for (Scene* s : engine_.scenes().loadedScenes()) {
-          out += "scene " + s->name() + "\n";
-          for (auto& r : s->roots()) Dump(r.get(), 1, out);
-        }
-      std::printf("%s", out.c_str());
+        errors.push_back("cannot read " + dir + w[1]);
+    } else {
+      loaded = engine_.scenes().LoadSceneNow(w[1], mode, &errors);
     }
-    (void)step;
+    if (!loaded)
+      return Fail(
+          l, "scene \"" + w[1] + "\" did not load" + (errors.empty() ? "" : ": " + errors.front()));
+    Frame();
+    return kScenarioPassed;
+  }
+  int RunWait(const Line& l) {
+    engine_.RunFor(*Number(l.words[1]));
+    return kScenarioPassed;
+  }
+  int RunFrames(const Line& l) {
+    engine_.RunFrames(int(*Number(l.words[1])));
+    return kScenarioPassed;
+  }
+  // tap, press and move-to.
+  int RunPointer(const Line& l) {
+    const auto& w = l.words;
+    GameObject* g = Select(w[1]);
+    if (!g) return NoObject(l, w[1]);
+    Vec2 p = probes::ScreenPosition(g);
+    if (w[0] == "move-to") {
+      // An offset aims a part of a held tool that is not under the finger.
+      if (w.size() == 4) p = p + Vec2{float(*Number(w[2])), float(*Number(w[3]))};
+      MovePointer(pointer_, p, 0.1, down_);
+    } else {
+      probes::SetPointer(p, true);
+      Frame();
+      down_ = true;
+      if (w[0] == "tap") {
+        probes::SetPointer(p, false);
+        Frame();
+        down_ = false;
+      }
+    }
+    pointer_ = p;
+    return kScenarioPassed;
+  }
+  int RunRelease(const Line&) {
+    probes::SetPointer(pointer_, false);
+    Frame();
+    down_ = false;
+    return kScenarioPassed;
+  }
+  // drag and drag-to.
+  int RunDrag(const Line& l) {
+    const auto& w = l.words;
+    GameObject* g = Select(w[1]);
+    if (!g) return NoObject(l, w[1]);
+    Vec2 from = probes::ScreenPosition(g), to;
+    double seconds = 0.5;
+    if (w[0] == "drag") {
+      GameObject* target = Select(w[2]);
+      if (!target) return NoObject(l, w[2]);
+      to = probes::ScreenPosition(target);
+      if (w.size() > 3) seconds = *Number(w[3]);
+    } else {
+      to = {float(*Number(w[2])), float(*Number(w[3]))};
+      if (w.size() > 4) seconds = *Number(w[4]);
+    }
+    probes::SetPointer(from, true);
+    Frame();
+    MovePointer(from, to, seconds, true);
+    probes::SetPointer(to, false);
+    Frame();
+    pointer_ = to;
+    down_ = false;
+    return kScenarioPassed;
+  }
+  int RunKey(const Line& l) {
+    probes::PressKey(l.words[1]);
+    Frame();
+    return kScenarioPassed;
+  }
+  int RunWindow(const Line& l) {
+    int sw = 0, sh = 0;
+    std::string why;
+    ParseSize(l.words[1], sw, sh, why);
+    Screen::SetSize(sw, sh);
+    return kScenarioPassed;
+  }
+  int RunFocus(const Line& l) {
+    engine_.SendFocus(l.words[1] == "gained");
+    return kScenarioPassed;
+  }
+  int RunCall(const Line& l) {
+    const auto& w = l.words;
+    size_t b = w[1].rfind('.');
+    size_t a = w[1].rfind('.', b - 1);
+    std::string sel = w[1].substr(0, a), type = w[1].substr(a + 1, b - a - 1),
+                op = w[1].substr(b + 1);
+    GameObject* g = Select(sel);
+    if (!g) return NoObject(l, sel);
+    Component* c = nullptr;
+    for (auto& comp : g->components())
+      if (comp->type() && comp->type()->name == type) c = comp.get();
+    if (!c) return Fail(l, "\"" + g->Path() + "\" has no " + type);
+    const OpInfo* info = c->type()->FindOp(op);
+    if (!info) return ScriptError(l.number, type + " has no operation \"" + op + "\"");
+    ArgValue arg;
+    if (info->arg != ArgKind::None) {
+      if (w.size() < 3) return ScriptError(l.number, op + " takes " + ArgKindName(info->arg));
+      if (!ArgFromText(w[2], info->arg, arg))
+        return ScriptError(l.number, "\"" + w[2] + "\" is not " + ArgKindName(info->arg));
+    }
+    info->call(c, arg);
+    return kScenarioPassed;
+  }
+  int RunExpect(const Line& l) {
+    const auto& w = l.words;
+    std::string expr;
+    for (size_t i = 1; i + 2 < w.size(); ++i) expr += (i > 1 ? " " : "") + w[i];
+    Value val = Evaluate(expr);
+    ++expectations_;
+    if (!val.ok)
+      return Fail(
+          l, "expected " + expr + " " + w[w.size() - 2] + " " + w.back() + ", but " + val.text);
+    if (!Compare(val, w[w.size() - 2], w.back()))
+      return Fail(l, "expected " + expr + " " + w[w.size() - 2] + " \"" + w.back() +
+                         "\", found \"" + val.text + "\"");
+    return kScenarioPassed;
+  }
+  int RunPrint(const Line& l) {
+    const auto& w = l.words;
+    std::string expr;
+    for (size_t i = 1; i < w.size(); ++i) expr += (i > 1 ? " " : "") + w[i];
+    Value val = Evaluate(expr);
+    std::printf("%s:%d: %s = %s\n", file_.c_str(), l.number, expr.c_str(), val.text.c_str());
+    return kScenarioPassed;
+  }
+  int RunScreenshot(const Line& l) {
+    const std::string& file = l.words[1];
+    if (!probes::Screenshot(file)) return Fail(l, "could not write screenshot \"" + file + "\"");
+    std::fprintf(stderr, "%s:%d: screenshot %s\n", file_.c_str(), l.number, file.c_str());
+    return kScenarioPassed;
+  }
+  int RunServices(const Line& l) {
+    // A services file beside the script; the clients are rebuilt from it at once.
+    std::string dir = file_.substr(0, file_.find_last_of('/') + 1);
+    std::string err = probes::UseServicesFile(dir + l.words[1]);
+    return err.empty() ? kScenarioPassed : Fail(l, err);
+  }
+  int RunDump(const Line& l) {
+    const auto& w = l.words;
+    GameObject* root = nullptr;
+    if (w.size() > 1 && !(root = Select(w[1]))) return NoObject(l, w[1]);
+    std::string out;
+    if (root)
+      Dump(root, 0, out);
+    else
+      for (Scene* s : engine_.scenes().loadedScenes()) {
+        out += "scene " + s->name() + "\n";
+        for (auto& r : s->roots()) Dump(r.get(), 1, out);
+      }
+    std::printf("%s", out.c_str());
     return kScenarioPassed;
   }
 
@@ -625,6 +722,10 @@ class Runner {
 };
 
 }  // namespace
+
+std::vector<std::string> ScenarioVerbs() {
+  return Runner::VerbNames();
+}
 
 int RunScenario(Engine& engine, const std::string& path, int rounds) {
   return Runner(engine, path).Run(rounds);

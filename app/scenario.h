@@ -2,6 +2,7 @@
 // Verbs and expressions are documented in docs/scenarios.md.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 
@@ -19,5 +20,7 @@ int RunScenario(Engine& engine, const std::string& path, int rounds = 1);
 // Only the check a run makes before its first command: "" when `text` is a sound
 // script, else the script error and its line in `line` (fuzzing, tools).
 std::string CheckScenarioText(Engine& engine, const std::string& text, int& line);
+// Every verb a script may use, in the runner's order.
+std::vector<std::string> ScenarioVerbs();
 
 }  // namespace ht
