@@ -41,10 +41,11 @@ FINISH = "Canvas/Finish"
 MANAGER = "GameplayCommonManager"
 
 # The devices' parent sits left of the centre so that the parking places the
-# code slides them to (local positions) lie off the left edge: a finished
-# device slides away instead of parking under the pause button or over the
-# eye chart.
-DEVICES_AT = (-420, 0)
+# code slides them to (local positions, the farthest right 771 - 220 = 551 left
+# of the parent) lie off the left edge of the widest screen (1280 left of the
+# centre at 21:9): a finished device slides away instead of parking under the
+# pause button, over the eye chart or at a wide screen's edge.
+DEVICES_AT = (-800, 0)
 
 # Each tool: class, tray sprite, target tag and name, the spot its working point
 # goes to (screen, y down), the tool's offset from its working point to its pivot
@@ -148,7 +149,9 @@ def devices():
     # 40 right of and 0 off the display's centre.
     reading = {"type": "Text", "text": "50", "fontSize": 130, "alignment": "MiddleCenter",
                "color": [0.23, 0.16, 0.29, 1]}
-    thermometer = obj("TemperatureMachine", local(1580, 300), display,
+    # The thermometer's display and the heart monitor stand below the leave
+    # button's corner (its lower edge is 200 down at 16:9) over the window.
+    thermometer = obj("TemperatureMachine", local(1540, 370), display,
                       [image("Art/Devices/thermometer_display"), {
                           "type": "MachineOfThermometer",
                           "txtValue": f"{CANVAS}/Hints/TemperatureValue/Value",
@@ -158,7 +161,7 @@ def devices():
     trace = svg_size("Common/heart-machine-4")
     # The trace fills the monitor's screen at (34, 34) of the 480 x 360 body.
     trace_at = [34 + trace[0] / 2 - monitor[0] / 2, monitor[1] / 2 - (34 + trace[1] / 2), 0]
-    heart = obj("HeartMachine", local(1580, 330), monitor, [image("Art/Devices/heart_monitor")],
+    heart = obj("HeartMachine", local(1560, 400), monitor, [image("Art/Devices/heart_monitor")],
                 children=[obj("Trace", trace_at, trace,
                               [image("Common/heart-machine-4"), {"type": "HeartbeatAnimation"}])],
                 active=False)

@@ -128,11 +128,13 @@ def build():
         obj("GreenOxygen", screen_point(960, 420), svg_size("Art/Devices/oxygen_stream1"),
             [image("Art/Devices/oxygen_stream1", color=[0.55, 0.9, 0.45, 1])], active=False),
         tool_bar(scene),
-        # Under the panels and close-ups: not to be tapped in the middle of one.
+        # Under the panels and close-ups: not to be tapped in the middle of one,
+        # and hidden while one is open rather than peeking out beside it.
         obj("DoneButton", screen_point(1920 - 40 - done[0] / 2, 40 + done[1] / 2), done,
             [image("Art/UI/button_done", raycast=True),
              {"type": "Button", "onClick": [bind(MANAGER, "GameplayMainManager",
-                                                  "DoneButtonMethod")]}]),
+                                                  "DoneButtonMethod")]},
+             {"type": "ClearOfPanels", "panels": "Canvas/Overlays"}]),
         # Over the bar, so a hand pointing at a low tooth is never cut by it, and
         # under the held tool.
         obj("Hints", [0, 0, 0], [W, H], children=scene.hints),

@@ -63,9 +63,9 @@ def puzzle_panel():
     board_pos, board_size = placed("board")
     back_pos, back_size = placed("progress_back")
     fill_pos, fill_size = placed("progress_fill")
-    # The praise pops in the pieces' tray, empty by then, so it never hides the
-    # finished row of teeth.
-    pop_pos, pop_size = at(310 - 210, 590 - 210, 420, 420)
+    # The praise pops in the middle of the pieces' tray (x 80..540, y 255..1000 of
+    # the board), empty by then, so it never hides the finished row of teeth.
+    pop_pos, pop_size = at(310 - 210, 628 - 210, 420, 420)
     return obj("TeethPuzzlePanel", [0, 0, 0], [1920, 1080], [
         # Opens with a small pop.
         {"type": "TweenScale", "from": [0.6, 0.6, 1], "to": [1, 1, 1], "duration": 0.35,
