@@ -113,6 +113,15 @@ Raster* RasterCache::Get(const SpriteData& d, float needW, float needH, std::str
   return best;
 }
 
+SDL_Surface* RasterCache::TakePixels(Raster& r) {
+  Impl& m = *impl_;
+  m.bytes -= r.bytes();
+  SDL_Surface* s = r.pixels;
+  r.pixels = nullptr;
+  m.bytes += r.bytes();
+  return s;
+}
+
 void RasterCache::AttachTexture(Raster& r, void* texture) {
   Impl& m = *impl_;
   m.bytes -= r.bytes();

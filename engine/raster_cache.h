@@ -52,6 +52,9 @@ class RasterCache {
   // The raster to draw `d` with when it covers `needW` x `needH` output pixels;
   // null when the file cannot be rasterised (`error` says why).
   Raster* Get(const SpriteData& d, float needW, float needH, std::string* error);
+  // Hands `r`'s pixels to a backend that makes its texture of them in place
+  // (attached next); the texture then owns them.
+  SDL_Surface* TakePixels(Raster& r);
   // Attaches the backend's texture to `r`; drops its pixels unless kept.
   void AttachTexture(Raster& r, void* texture);
   // Drops, least recently used first, rasters not used this frame until the

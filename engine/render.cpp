@@ -17,6 +17,7 @@
 #include "engine/limits.h"
 #include "engine/log.h"
 #include "engine/raster_cache.h"
+#include "engine/soft_compositor.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui.h"
 
@@ -159,12 +160,24 @@ UnitPolygon FillPolygon(const Image& img) {
   return {};
 }
 
+// A texture of either drawing path: an SDL_Texture of the owner renderer, or a
+// SoftPicture of the compositor.
 struct Tex {
-  SDL_Texture* tex = nullptr;
+  void* tex = nullptr;
   int w = 0, h = 0;
   uint64_t used = 0;  // draw serial of the last use
   size_t bytes() const { return size_t(w) * size_t(h) * 4; }
 };
+
+// A texture to draw with: a Tex's or a raster's.
+struct TexRef {
+  const void* tex = nullptr;
+  int w = 0, h = 0;
+  explicit operator bool() const { return tex != nullptr; }
+};
+TexRef RefOf(const Tex& t) {
+  return {t.tex, t.w, t.h};
+}
 
 TextAlign AlignOf(TextAnchor a) {
   switch (int(a) % 3) {
@@ -182,10 +195,18 @@ TextAlign AlignOf(TextAnchor a) {
 // ---- Renderer state -------------------------------------------------------------------
 struct Renderer::Impl {
   SDL_Renderer* window = nullptr;
-  // The renderer the textures below belong to; they are dropped when it changes.
+  // How the textures below were made: pictures for the compositor, or textures of
+  // the renderer `owner`. They are dropped when either changes.
+  enum class Path { None, Sdl, Soft };
+  Path path = Path::None;
   SDL_Renderer* owner = nullptr;
   int maxTexture = kMaxRasterSide;
-  bool software = false;  // the owner is SDL's software renderer (see SplitLargeTriangles)
+  std::unique_ptr<SoftCompositor> compositor;
+  // The compositor's frame on its way to a software renderer's window.
+  SDL_Texture* frame = nullptr;
+  SDL_Renderer* frameOwner = nullptr;
+  int frameW = 0, frameH = 0;
+  DrawList list;
   std::unordered_map<std::string, Tex> bitmaps;  // PNG files
   RasterCache rasters;                           // SVG files, one per size
   std::unordered_map<std::string, Tex> texts;
@@ -197,13 +218,14 @@ struct Renderer::Impl {
   uint64_t serial = 0;
 
   Impl() {
-    rasters.SetTextureRelease([](void* t) { SDL_DestroyTexture(static_cast<SDL_Texture*>(t)); });
-    // The renderer's texture is a copy of its own, on either of SDL's paths.
+    rasters.SetTextureRelease([this](void* t) { DestroyTexture(t); });
+    // Either path's texture is made of the raster's pixels: no second copy.
     rasters.SetKeepPixels(false);
   }
 
   SDL_Surface* offSurface = nullptr;
-  SDL_Renderer* offRenderer = nullptr;
+  // The off-screen frame, drawn; owned by the renderer. Null on failure (logged).
+  SDL_Surface* Offscreen(int width, int height);
 
   // The draw in progress.
   SDL_Renderer* target = nullptr;
@@ -225,17 +247,48 @@ struct Renderer::Impl {
   std::string textKey;
   std::string clippedText;  // a text cut to the drawing limit
 
+  void DestroyTexture(void* t) {
+    if (!t) return;
+    if (path == Path::Soft)
+      delete static_cast<SoftPicture*>(t);
+    else
+      SDL_DestroyTexture(static_cast<SDL_Texture*>(t));
+  }
+  void Destroy(Tex& t) {
+    DestroyTexture(t.tex);
+    t.tex = nullptr;
+  }
+
   void Release() {
-    for (auto& [file, t] : bitmaps) SDL_DestroyTexture(t.tex);
-    for (auto& [key, t] : texts) SDL_DestroyTexture(t.tex);
-    if (dot.tex) SDL_DestroyTexture(dot.tex);
-    if (placeholder.tex) SDL_DestroyTexture(placeholder.tex);
+    for (auto& [file, t] : bitmaps) Destroy(t);
+    for (auto& [key, t] : texts) Destroy(t);
+    Destroy(dot);
+    Destroy(placeholder);
+    if (frame) SDL_DestroyTexture(frame);
+    frame = nullptr;
+    frameOwner = nullptr;
     bitmaps.clear();
     rasters.Clear();
     texts.clear();
     dot = {};
     placeholder = {};
     owner = nullptr;
+    path = Path::None;
+  }
+
+  // Textures from now on are made for `p` (and the renderer `r` on SDL's path).
+  void Use(Path p, SDL_Renderer* r) {
+    if (p == path && (p == Path::Soft || r == owner)) return;
+    Release();
+    path = p;
+    owner = p == Path::Sdl ? r : nullptr;
+    maxTexture = kMaxRasterSide;
+    SDL_RendererInfo info{};
+    if (r && p == Path::Sdl && SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0)
+      maxTexture =
+          std::min(info.max_texture_width,
+                   info.max_texture_height > 0 ? info.max_texture_height : info.max_texture_width);
+    rasters.SetMaxSide(maxTexture);
   }
 
   void ReportOnce(const SpriteData& d, const std::string& why) {
@@ -245,60 +298,65 @@ struct Renderer::Impl {
   }
 
   // Makes a texture of `s` and frees it; false (`t` empty) when there is no
-  // surface or no texture could be made.
-  bool Upload(SDL_Surface* s, Tex& t) {
+  // surface or no texture could be made. `coverageOnly`: the art is white and
+  // only its alpha counts (texts, dots); `smooth`: filtered when scaled.
+  bool Upload(SDL_Surface* s, Tex& t, bool coverageOnly = false, bool smooth = true) {
     t = {};
     if (!s) return false;
-    t.tex = SDL_CreateTextureFromSurface(target, s);
     t.w = s->w;
     t.h = s->h;
+    if (path == Path::Soft) {
+      t.tex = SoftPicture::FromSurface(s, coverageOnly, smooth).release();
+      return t.tex != nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(target, s);
     SDL_FreeSurface(s);
-    if (!t.tex) return false;
-    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+    if (!tex) return false;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    t.tex = tex;
     return true;
   }
 
   // ---- textures ---------------------------------------------------------------------
   // The texture to draw `d` with when it covers `needW` x `needH` output pixels.
-  SDL_Texture* SpriteTexture(const SpriteData& d, float needW, float needH) {
+  TexRef SpriteTexture(const SpriteData& d, float needW, float needH) {
     if (d.placeholder || failed.count(d.file)) return PlaceholderTexture();
-    SDL_Texture* t = d.svg ? SvgTexture(d, needW, needH) : BitmapTexture(d);
+    TexRef t = d.svg ? SvgTexture(d, needW, needH) : BitmapTexture(d);
     return t ? t : PlaceholderTexture();
   }
 
-  SDL_Texture* BitmapTexture(const SpriteData& d) {
+  TexRef BitmapTexture(const SpriteData& d) {
     auto it = bitmaps.find(d.file);
     if (it == bitmaps.end()) {
       Tex t;
       if (!Upload(IMG_Load(d.file.c_str()), t)) {
         ReportOnce(d, SDL_GetError());
-        return nullptr;
+        return {};
       }
       it = bitmaps.emplace(d.file, t).first;
     }
     it->second.used = serial;
-    return it->second.tex;
+    return RefOf(it->second);
   }
 
-  SDL_Texture* SvgTexture(const SpriteData& d, float needW, float needH) {
+  TexRef SvgTexture(const SpriteData& d, float needW, float needH) {
     std::string why;
     Raster* r = rasters.Get(d, needW, needH, &why);
     if (!r) {
       ReportOnce(d, why);
-      return nullptr;
+      return {};
     }
     if (!r->texture) {
-      SDL_Texture* t = r->pixels ? SDL_CreateTextureFromSurface(target, r->pixels) : nullptr;
-      if (!t) {
+      // The texture takes the raster's pixels over (the compositor's in place).
+      Tex t;
+      if (!Upload(rasters.TakePixels(*r), t)) {
         ReportOnce(d, SDL_GetError());
-        return nullptr;
+        return {};
       }
-      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      rasters.AttachTexture(*r, t);
+      rasters.AttachTexture(*r, t.tex);
     }
-    return static_cast<SDL_Texture*>(r->texture);
+    return {r->texture, r->w, r->h};
   }
 
   Tex* TextTexture(const std::string& text, int px, int wrap, TextAlign align) {
@@ -317,7 +375,7 @@ struct Renderer::Impl {
         fonts = std::make_unique<FontLibrary>(e ? e->assetRoot() : std::string());
       }
       Tex t;
-      if (!Upload(fonts->Render(text, px, wrap, align), t)) return nullptr;
+      if (!Upload(fonts->Render(text, px, wrap, align), t, true)) return nullptr;
       it = texts.emplace(key, t).first;
     }
     it->second.used = serial;
@@ -326,11 +384,11 @@ struct Renderer::Impl {
 
   // A soft pink and white checker with a darker rim: plainly a stand-in, not art, and
   // still something for a child to see and touch where a picture would be.
-  SDL_Texture* PlaceholderTexture() {
-    if (placeholder.tex) return placeholder.tex;
+  TexRef PlaceholderTexture() {
+    if (placeholder.tex) return RefOf(placeholder);
     constexpr int kSide = 64, kCell = 16, kRim = 3;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
+    if (!s) return {};
     auto* px = static_cast<Uint32*>(s->pixels);
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x) {
@@ -341,16 +399,15 @@ struct Renderer::Impl {
                           : SDL_MapRGBA(s->format, 255, 255, 255, 255);
         px[y * (s->pitch / 4) + x] = c;
       }
-    Upload(s, placeholder);
-    if (placeholder.tex) SDL_SetTextureScaleMode(placeholder.tex, SDL_ScaleModeNearest);
-    return placeholder.tex;
+    Upload(s, placeholder, false, false);
+    return RefOf(placeholder);
   }
 
-  SDL_Texture* Dot() {
-    if (dot.tex) return dot.tex;
+  TexRef Dot() {
+    if (dot.tex) return RefOf(dot);
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormat(0, kDotSize, kDotSize, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
+    if (!s) return {};
     auto* px = static_cast<Uint32*>(s->pixels);
     for (int y = 0; y < kDotSize; ++y)
       for (int x = 0; x < kDotSize; ++x) {
@@ -361,8 +418,8 @@ struct Renderer::Impl {
         a = a * a * (3 - 2 * a);
         px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, Channel(a));
       }
-    Upload(s, dot);
-    return dot.tex;
+    Upload(s, dot, true);
+    return RefOf(dot);
   }
 
   // Drops texts not drawn this time and, past the budget, the least recently
@@ -370,7 +427,7 @@ struct Renderer::Impl {
   void Trim() {
     for (auto it = texts.begin(); it != texts.end();) {
       if (it->second.used != serial) {
-        SDL_DestroyTexture(it->second.tex);
+        Destroy(it->second);
         it = texts.erase(it);
       } else {
         ++it;
@@ -387,54 +444,6 @@ struct Renderer::Impl {
       y0 = std::min(y0, pts[i].y), y1 = std::max(y1, pts[i].y);
     }
     return x1 > view.x && x0 < view.x + view.w && y1 > view.y && y0 < view.y + view.h;
-  }
-
-  // SDL's software renderer goes wrong on triangles much larger than this (its
-  // fixed-point edge arithmetic overflows and it reads outside the texture: a
-  // full-screen background crashes it), so there every triangle of a polygon is
-  // halved in each direction the same number of times until it fits. The same
-  // count everywhere splits shared edges alike, so no seams open between them.
-  static constexpr float kSoftwareTriangle = 256;
-
-  void SplitLargeTriangles() {
-    float x0 = verts[0].position.x, x1 = x0, y0 = verts[0].position.y, y1 = y0;
-    for (auto& v : verts) {
-      x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
-      y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
-    }
-    int depth = SplitDepth(std::max(x1 - x0, y1 - y0));
-    if (depth == 0) return;
-    std::vector<int> whole;
-    whole.swap(indices);
-    for (size_t i = 0; i + 2 < whole.size(); i += 3)
-      Split(whole[i], whole[i + 1], whole[i + 2], depth);
-  }
-
-  static int SplitDepth(float extent) {
-    int depth = 0;
-    for (; extent > kSoftwareTriangle && depth < 6; extent /= 2) ++depth;
-    return depth;
-  }
-
-  void Split(int a, int b, int c, int depth) {
-    if (depth == 0) {
-      indices.insert(indices.end(), {a, b, c});
-      return;
-    }
-    int ab = Midpoint(a, b), bc = Midpoint(b, c), ca = Midpoint(c, a);
-    Split(a, ab, ca, depth - 1);
-    Split(ab, b, bc, depth - 1);
-    Split(ca, bc, c, depth - 1);
-    Split(ab, bc, ca, depth - 1);
-  }
-
-  int Midpoint(int i, int j) {
-    SDL_Vertex a = verts[size_t(i)], b = verts[size_t(j)];
-    SDL_Vertex m = a;
-    m.position = {(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2};
-    m.tex_coord = {(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2};
-    verts.push_back(m);
-    return int(verts.size()) - 1;
   }
 
   // Cuts the convex polygon in `verts` at the output's edges widened by a margin,
@@ -478,42 +487,150 @@ struct Renderer::Impl {
     return true;
   }
 
-  // A rectangle of `map` (its unit square spans x0..x0+w, y0..y0+h) restricted to
-  // `poly`, textured with the whole texture (or solid without one).
+  // Records a rectangle of `map` (its unit square spans x0..x0+w, y0..y0+h)
+  // restricted to `poly`, textured with the whole texture (or solid without one).
   void DrawPolygon(const LocalToOutput& map, float x0, float y0, float w, float h,
-                   const UnitPolygon& poly, SDL_Texture* tex, SDL_Color color, bool flipX = false,
+                   const UnitPolygon& poly, TexRef tex, Color color, bool flipX = false,
                    bool flipY = false) {
     if (poly.size() < 3) return;
+    // The texture's unit square (u right, v down) on the output: the flips and
+    // the local y axis (up) folded into the map.
+    DrawItem item;
+    item.texture = tex.tex;
+    item.o = map(x0 + (flipX ? w : 0), y0 + (flipY ? 0 : h));
+    item.du = map.ex * (flipX ? -w : w);
+    item.dv = map.ey * (flipY ? h : -h);
+    // A texture shown upright at its own pixel size sits on whole pixels: crisp
+    // on every path, where half a pixel off would blur it all over.
+    if (tex && std::fabs(item.du.x - float(tex.w)) < 0.05f &&
+        std::fabs(item.dv.y - float(tex.h)) < 0.05f && std::fabs(item.du.y) < 0.05f &&
+        std::fabs(item.dv.x) < 0.05f)
+      item.o = {std::round(item.o.x), std::round(item.o.y)};
+    item.tint = color;
+    bool whole = poly.size() == 4 && std::equal(poly.begin(), poly.end(), kWholeRect.begin());
+    if (!whole)
+      for (Vec2 u : poly)
+        item.poly[size_t(item.count++)] = {flipX ? 1 - u.x : u.x, flipY ? u.y : 1 - u.y};
+    list.items.push_back(item);
+    ++stats.drawn;
+  }
+
+  // ---- SDL's renderer ---------------------------------------------------------------
+  // Items with the same texture share one geometry call.
+  std::vector<SDL_Vertex> batchVerts;
+  std::vector<int> batchIndices;
+  const void* batchTexture = nullptr;
+
+  void FlushBatch() {
+    if (!batchIndices.empty())
+      SDL_RenderGeometry(target, static_cast<SDL_Texture*>(const_cast<void*>(batchTexture)),
+                         batchVerts.data(), int(batchVerts.size()), batchIndices.data(),
+                         int(batchIndices.size()));
+    batchVerts.clear();
+    batchIndices.clear();
+  }
+
+  void SdlItem(const DrawItem& item) {
+    static constexpr Vec2 kSquare[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Vec2* uv = item.count ? item.poly.data() : kSquare;
+    int count = item.count ? item.count : 4;
+    SDL_Color color = ToSdl(item.tint);
     verts.clear();
     indices.clear();
-    for (Vec2 u : poly) {
-      Vec2 p = map(x0 + u.x * w, y0 + u.y * h);
-      float tu = flipX ? 1 - u.x : u.x, tv = flipY ? u.y : 1 - u.y;
-      verts.push_back({{p.x, p.y}, color, {tu, tv}});
+    for (int i = 0; i < count; ++i) {
+      Vec2 p = item.o + item.du * uv[i].x + item.dv * uv[i].y;
+      verts.push_back({{p.x, p.y}, color, {uv[i].x, uv[i].y}});
     }
     if (!ClipToView()) return;
     int n = int(verts.size());
-    if (software && std::fabs(map.ex.x) < std::fabs(map.ex.y)) {
-      // The texture is turned on its side. SDL's software renderer takes two
-      // triangles that make an upright rectangle for a plain copy and loses the
-      // turn, so this fan starts from the middle, where no such pair arises.
-      // The map is affine, so the mean of the corners carries the mean texture point.
-      SDL_Vertex mid{{0, 0}, color, {0, 0}};
-      for (int i = 0; i < n; ++i) {
-        mid.position.x += verts[size_t(i)].position.x / float(n);
-        mid.position.y += verts[size_t(i)].position.y / float(n);
-        mid.tex_coord.x += verts[size_t(i)].tex_coord.x / float(n);
-        mid.tex_coord.y += verts[size_t(i)].tex_coord.y / float(n);
-      }
-      verts.push_back(mid);
-      for (int i = 0; i < n; ++i) indices.insert(indices.end(), {n, i, (i + 1) % n});
-    } else {
-      for (int i = 1; i + 1 < n; ++i) indices.insert(indices.end(), {0, i, i + 1});
+    for (int i = 1; i + 1 < n; ++i) indices.insert(indices.end(), {0, i, i + 1});
+    if (item.texture != batchTexture) FlushBatch();
+    batchTexture = item.texture;
+    int base = int(batchVerts.size());
+    batchVerts.insert(batchVerts.end(), verts.begin(), verts.end());
+    for (int i : indices) batchIndices.push_back(base + i);
+  }
+
+  // The letterbox, the background and the list through SDL's renderer.
+  void ExecuteSdl() {
+    SDL_RenderSetClipRect(target, nullptr);
+    SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
+    SDL_Color bars = ToSdl(list.bars);
+    SDL_SetRenderDrawColor(target, bars.r, bars.g, bars.b, 255);
+    SDL_RenderClear(target);
+    SDL_Color bg = ToSdl(list.background);
+    SDL_SetRenderDrawColor(target, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRectF(target, &view);
+    SDL_Rect clip{int(std::lround(lb.x)), int(std::lround(lb.y)), int(std::lround(lb.w)),
+                  int(std::lround(lb.h))};
+    SDL_RenderSetClipRect(target, &clip);
+    SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+    batchTexture = nullptr;
+    for (const DrawItem& item : list.items) SdlItem(item);
+    FlushBatch();
+    SDL_RenderSetClipRect(target, nullptr);
+  }
+
+  // ---- the compositor ---------------------------------------------------------------
+  SoftCompositor& Compositor() {
+    if (!compositor) compositor = std::make_unique<SoftCompositor>();
+    return *compositor;
+  }
+
+  // The list composited into a streaming texture of the target's size, copied
+  // onto the target whole (one plain blit on a software renderer).
+  void ExecuteSoft(SDL_Renderer* r, int w, int h) {
+    if (frame && (frameOwner != r || frameW != w || frameH != h)) {
+      SDL_DestroyTexture(frame);
+      frame = nullptr;
     }
-    if (software) SplitLargeTriangles();
-    SDL_RenderGeometry(target, tex, verts.data(), int(verts.size()), indices.data(),
-                       int(indices.size()));
-    ++stats.drawn;
+    if (!frame) {
+      frame = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (!frame) {
+        Log::Error(std::string("render: no frame texture: ") + SDL_GetError());
+        return;
+      }
+      SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+      frameOwner = r, frameW = w, frameH = h;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) != 0) return;
+    Compositor().Draw(list, static_cast<uint32_t*>(pixels), w, h, pitch);
+    SDL_UnlockTexture(frame);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderCopy(r, frame, nullptr, nullptr);
+  }
+
+  // Starts a frame of `ow` x `oh` output pixels and records the scene into `list`.
+  void Build(int ow, int oh) {
+    ++serial;
+    rasters.BeginFrame();
+    stats.drawn = 0;
+    Engine* e = Engine::TryGet();
+    if (e && ow > 0 && oh > 0) Screen::SetSize(ow, oh);
+    lb = Letterbox::Fit(ow, oh);
+    view = {lb.x, lb.y, lb.w, lb.h};
+    Camera* cam = e ? Camera::main() : nullptr;
+    list.Clear();
+    list.viewX = lb.x, list.viewY = lb.y, list.viewW = lb.w, list.viewH = lb.h;
+    list.bars = kLetterboxColor;
+    list.background = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
+    if (e) {
+      DrawWorld(cam);
+      DrawCanvases();
+    }
+  }
+
+  // After a frame: unused textures dropped, the figures brought up to date.
+  void Finish() {
+    Trim();
+    stats.textures = int(bitmaps.size() + texts.size()) + (dot.tex ? 1 : 0);
+    stats.rasters = rasters.madeThisFrame();
+    stats.bytes = rasters.bytes() + (dot.tex ? dot.bytes() : 0);
+    for (auto& [f, t] : bitmaps) stats.bytes += t.bytes();
+    for (auto& [k, t] : texts) stats.bytes += t.bytes();
+    stats.textures += rasters.count();
   }
 
   void DrawImage(Image& img, const LocalToOutput& map) {
@@ -533,12 +650,12 @@ struct Renderer::Impl {
     if (!Visible(corners, 4)) return;
     UnitPolygon poly = FillPolygon(img);
     if (poly.empty()) return;
-    SDL_Texture* tex = nullptr;
+    TexRef tex;
     if (sd) {
       tex = SpriteTexture(*sd, Dist(corners[0], corners[1]), Dist(corners[0], corners[3]));
       if (!tex) return;
     }
-    DrawPolygon(map, x0, y0, w, h, poly, tex, ToSdl(c));
+    DrawPolygon(map, x0, y0, w, h, poly, tex, c);
   }
 
   void DrawText(Text& tx, const LocalToOutput& map) {
@@ -569,7 +686,7 @@ struct Renderer::Impl {
     int column = int(tx.alignment) % 3, row = int(tx.alignment) / 3;
     float left = column == 0 ? 0 : column == 1 ? (size.x - tw) / 2 : size.x - tw;
     float bottom = row == 0 ? size.y - th : row == 1 ? (size.y - th) / 2 : 0;
-    DrawPolygon(map, x0 + left, y0 + bottom, tw, th, kWholeRect, tt->tex, ToSdl(c));
+    DrawPolygon(map, x0 + left, y0 + bottom, tw, th, kWholeRect, RefOf(*tt), c);
   }
 
   Vec2 WorldToOutput(Camera* cam, Vec3 world) const {
@@ -586,10 +703,9 @@ struct Renderer::Impl {
     float x0 = -size.x / 2, y0 = -size.y / 2;
     Vec2 corners[4] = {map(x0, y0), map(-x0, y0), map(-x0, -y0), map(x0, -y0)};
     if (!Visible(corners, 4)) return;
-    SDL_Texture* tex =
-        SpriteTexture(*sd, Dist(corners[0], corners[1]), Dist(corners[0], corners[3]));
+    TexRef tex = SpriteTexture(*sd, Dist(corners[0], corners[1]), Dist(corners[0], corners[3]));
     if (!tex) return;
-    DrawPolygon(map, x0, y0, size.x, size.y, kWholeRect, tex, ToSdl(sr.color), sr.flipX, sr.flipY);
+    DrawPolygon(map, x0, y0, size.x, size.y, kWholeRect, tex, sr.color, sr.flipX, sr.flipY);
   }
 
   void DrawParticles(ParticleSystem& ps, Camera* cam) {
@@ -602,14 +718,11 @@ struct Renderer::Impl {
   void DrawParticles(ParticleSystem& ps, ToOutput&& toOutput, float pixelsPerUnit) {
     auto parts = ps.particles();
     if (parts.empty()) return;
-    SDL_Texture* tex = Dot();
+    TexRef tex = Dot();
     if (!tex) return;
     Affine2D world = ps.transform().WorldMatrix();
     float localScale =
         ps.worldSpace ? 1 : std::sqrt(std::fabs(world.a * world.d - world.b * world.c));
-    verts.clear();
-    indices.clear();
-    int shown = 0;
     for (const Particle& p : parts) {
       Vec3 at = ps.worldSpace ? Vec3{p.position.x, p.position.y, 0}
                               : world.Apply({p.position.x, p.position.y, 0});
@@ -620,21 +733,15 @@ struct Renderer::Impl {
       r = std::min(r, 2 * (view.w + view.h));
       Vec2 box[2] = {{o.x - r, o.y - r}, {o.x + r, o.y + r}};
       if (!Visible(box, 2)) continue;
-      SDL_Color c = ToSdl(p.color);
-      int base = int(verts.size());
-      ++shown;
-      verts.push_back({{o.x - r, o.y - r}, c, {0, 0}});
-      verts.push_back({{o.x + r, o.y - r}, c, {1, 0}});
-      verts.push_back({{o.x + r, o.y + r}, c, {1, 1}});
-      verts.push_back({{o.x - r, o.y + r}, c, {0, 1}});
-      int depth = software ? SplitDepth(2 * r) : 0;
-      Split(base, base + 1, base + 2, depth);
-      Split(base, base + 2, base + 3, depth);
+      DrawItem item;
+      item.texture = tex.tex;
+      item.o = {o.x - r, o.y - r};
+      item.du = {2 * r, 0};
+      item.dv = {0, 2 * r};
+      item.tint = p.color;
+      list.items.push_back(item);
+      ++stats.drawn;
     }
-    if (verts.empty()) return;
-    SDL_RenderGeometry(target, tex, verts.data(), int(verts.size()), indices.data(),
-                       int(indices.size()));
-    stats.drawn += shown;
   }
 
   void DrawWorld(Camera* cam) {
@@ -715,7 +822,6 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
 
 Renderer::~Renderer() {
   ReleaseTextures();
-  if (impl_->offRenderer) SDL_DestroyRenderer(impl_->offRenderer);
   if (impl_->offSurface) SDL_FreeSurface(impl_->offSurface);
   if (currentRenderer == this) currentRenderer = nullptr;
 }
@@ -751,85 +857,56 @@ void Renderer::SetRasterBudget(size_t bytes) {
 void Renderer::Draw(SDL_Renderer* target) {
   if (!target) return;
   Impl& m = *impl_;
-  if (m.owner != target) {
-    m.Release();
-    m.owner = target;
-    SDL_RendererInfo info{};
-    m.maxTexture = kMaxRasterSide;
-    m.software = true;
-    if (SDL_GetRendererInfo(target, &info) == 0)
-      m.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
-                   (info.name && !std::strcmp(info.name, "software"));
-    if (info.max_texture_width > 0)
-      m.maxTexture =
-          std::min(info.max_texture_width,
-                   info.max_texture_height > 0 ? info.max_texture_height : info.max_texture_width);
-    m.rasters.SetMaxSide(m.maxTexture);
-  }
-  m.target = target;
-  ++m.serial;
-  m.rasters.BeginFrame();
-  m.stats.drawn = 0;
   int ow = 0, oh = 0;
-  if (SDL_GetRendererOutputSize(target, &ow, &oh) != 0) return;
-  if (Engine::TryGet() && ow > 0 && oh > 0) Screen::SetSize(ow, oh);
-  m.lb = Letterbox::Fit(ow, oh);
-  m.view = {m.lb.x, m.lb.y, m.lb.w, m.lb.h};
-
-  SDL_RenderSetClipRect(target, nullptr);
-  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
-  SDL_Color bars = ToSdl(kLetterboxColor);
-  SDL_SetRenderDrawColor(target, bars.r, bars.g, bars.b, 255);
-  SDL_RenderClear(target);
-  Engine* e = Engine::TryGet();
-  Camera* cam = e ? Camera::main() : nullptr;
-  SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
-  SDL_SetRenderDrawColor(target, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRectF(target, &m.view);
-  SDL_Rect clip{int(std::lround(m.lb.x)), int(std::lround(m.lb.y)), int(std::lround(m.lb.w)),
-                int(std::lround(m.lb.h))};
-  SDL_RenderSetClipRect(target, &clip);
-  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
-  if (e) {
-    m.DrawWorld(cam);
-    m.DrawCanvases();
+  if (SDL_GetRendererOutputSize(target, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+  // SDL's software renderer loses triangles of large or turned pictures and
+  // blends a pixel at a time: where it is all there is, the compositor draws.
+  SDL_RendererInfo info{};
+  bool software = true;
+  if (SDL_GetRendererInfo(target, &info) == 0)
+    software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+               (info.name && !std::strcmp(info.name, "software"));
+  m.target = target;
+  if (software) {
+    m.Use(Impl::Path::Soft, nullptr);
+    m.Build(ow, oh);
+    m.ExecuteSoft(target, ow, oh);
+  } else {
+    m.Use(Impl::Path::Sdl, target);
+    m.Build(ow, oh);
+    m.ExecuteSdl();
   }
-  SDL_RenderSetClipRect(target, nullptr);
-  m.Trim();
-
-  m.stats.textures = int(m.bitmaps.size() + m.texts.size()) + (m.dot.tex ? 1 : 0);
-  m.stats.rasters = m.rasters.madeThisFrame();
-  m.stats.bytes = m.rasters.bytes() + (m.dot.tex ? m.dot.bytes() : 0);
-  for (auto& [f, t] : m.bitmaps) m.stats.bytes += t.bytes();
-  for (auto& [k, t] : m.texts) m.stats.bytes += t.bytes();
-  m.stats.textures += m.rasters.count();
+  m.Finish();
 }
 
-SDL_Surface* Renderer::RenderToSurface(int width, int height) {
-  Impl& m = *impl_;
+SDL_Surface* Renderer::Impl::Offscreen(int width, int height) {
   if (width == 0 || height == 0) width = Screen::width(), height = Screen::height();
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
     Log::Error("render: an off-screen frame of " + std::to_string(width) + " x " +
                std::to_string(height) + " pixels cannot be made");
     return nullptr;
   }
-  if (!m.offSurface || m.offSurface->w != width || m.offSurface->h != height) {
-    if (m.owner && m.owner == m.offRenderer) ReleaseTextures();
-    if (m.offRenderer) SDL_DestroyRenderer(m.offRenderer);
-    if (m.offSurface) SDL_FreeSurface(m.offSurface);
-    m.offRenderer = nullptr;
-    m.offSurface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (m.offSurface) m.offRenderer = SDL_CreateSoftwareRenderer(m.offSurface);
-    if (!m.offRenderer) {
-      Log::Error(std::string("render: no off-screen renderer: ") + SDL_GetError());
-      if (m.offSurface) SDL_FreeSurface(m.offSurface);
-      m.offSurface = nullptr;
+  if (!offSurface || offSurface->w != width || offSurface->h != height) {
+    if (offSurface) SDL_FreeSurface(offSurface);
+    offSurface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!offSurface) {
+      Log::Error(std::string("render: no off-screen frame: ") + SDL_GetError());
       return nullptr;
     }
   }
-  Draw(m.offRenderer);
-  SDL_RenderFlush(m.offRenderer);
-  SDL_Surface* copy = SDL_DuplicateSurface(m.offSurface);
+  // Straight onto the surface's pixels: no renderer, no copy.
+  Use(Path::Soft, nullptr);
+  Build(width, height);
+  Compositor().Draw(list, static_cast<uint32_t*>(offSurface->pixels), width, height,
+                    offSurface->pitch);
+  Finish();
+  return offSurface;
+}
+
+SDL_Surface* Renderer::RenderToSurface(int width, int height) {
+  SDL_Surface* frame = impl_->Offscreen(width, height);
+  if (!frame) return nullptr;
+  SDL_Surface* copy = SDL_DuplicateSurface(frame);
   if (!copy) Log::Error(std::string("render: cannot copy the frame: ") + SDL_GetError());
   return copy;
 }
@@ -837,6 +914,7 @@ SDL_Surface* Renderer::RenderToSurface(int width, int height) {
 bool Renderer::SaveScreenshot(const std::string& png) {
   Impl& m = *impl_;
   SDL_Surface* s = nullptr;
+  bool own = true;
   if (m.window) {
     Draw(m.window);
     int w = 0, h = 0;
@@ -849,7 +927,8 @@ bool Renderer::SaveScreenshot(const std::string& png) {
       return false;
     }
   } else {
-    s = RenderToSurface();
+    s = m.Offscreen(0, 0);
+    own = false;
   }
   if (!s) return false;
   // Folders are made below the current directory only: a path elsewhere names a
@@ -861,7 +940,7 @@ bool Renderer::SaveScreenshot(const std::string& png) {
   if (!parent.empty() && below) std::filesystem::create_directories(parent, ec);
   bool ok = IMG_SavePNG(s, png.c_str()) == 0;
   if (!ok) Log::Error("screenshot: cannot write \"" + png + "\": " + IMG_GetError());
-  SDL_FreeSurface(s);
+  if (own) SDL_FreeSurface(s);
   return ok;
 }
 

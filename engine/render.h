@@ -1,5 +1,8 @@
-// Drawing the scene state onto an SDL renderer: a window's when there is one,
-// else a software renderer on an off-screen surface (headless screenshots).
+// Drawing the scene state: onto a window's SDL renderer when there is one, else
+// onto an off-screen surface (headless screenshots). The scene becomes a draw
+// list (engine/soft_compositor.h) that an accelerated renderer draws itself;
+// where there is none (SDL's software renderer, off-screen frames) the pixman
+// compositor draws it.
 //
 // The picture is the reference screen extended to the output's shape (see
 // engine/screen.h); beyond what the art reaches, a dark plum letterbox. Drawing
@@ -27,8 +30,6 @@
 // Sprites: PNGs are loaded once; SVGs are drawn from the raster cache
 // (engine/raster_cache.h) at the size they cover on the output. A sprite whose
 // file cannot be drawn is logged once and drawn as the placeholder.
-// On SDL's software renderer (headless) large triangles are split before they
-// are drawn: its rasteriser overflows on them.
 // Particle systems have no sprite: each particle is a soft round dot.
 #pragma once
 #include <memory>
@@ -66,7 +67,7 @@ class Renderer : public Subsystem {
   void SetWindowRenderer(SDL_Renderer* r);
   SDL_Renderer* windowRenderer() const;
 
-  // One frame drawn off-screen with the software renderer at `width` x `height`
+  // One frame drawn off-screen by the compositor at `width` x `height`
   // (the screen's size when either is 0). The caller frees the surface; null on
   // failure (logged).
   SDL_Surface* RenderToSurface(int width = 0, int height = 0);

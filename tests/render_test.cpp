@@ -270,9 +270,9 @@ TEST_F(RenderTest, ParticlesInACanvasDrawInHierarchyOrder) {
   EXPECT_EQ(At(0, 300), kRed);
 }
 
-// SDL's software triangles overflow when large: a full-screen backdrop, upright
-// or turned, must still cover the screen to its corners. (They also leave out
-// their bottom row of pixels, hence -538 for the lower corners.)
+// A full-screen backdrop, upright or turned, covers the screen to its corner
+// pixels (SDL's own software triangles overflowed on it and left out the bottom
+// row).
 TEST_F(RenderTest, FullScreenBackdropsCoverTheScreen) {
   Load(R"({"name": "Backdrop", "scale": [19.2, 10.8, 1],
     "components": [{"type": "SpriteRenderer", "sprite": "Test/white", "color": "#FFFF00"}]},
@@ -280,7 +280,7 @@ TEST_F(RenderTest, FullScreenBackdropsCoverTheScreen) {
       {"name": "Turned", "position": [0, 0, 0], "rotation": 90, "rect": {"size": [1000, 1000]},
        "components": [{"type": "Image", "sprite": "Test/split"}]}]})");
   Draw();
-  for (Vec2 corner : {Vec2{-959, 539}, Vec2{959, 539}, Vec2{-959, -538}, Vec2{959, -538}})
+  for (Vec2 corner : {Vec2{-959, 539}, Vec2{959, 539}, Vec2{-959, -539}, Vec2{959, -539}})
     EXPECT_EQ(At(corner.x, corner.y), kYellow) << corner.x << ", " << corner.y;
   EXPECT_EQ(At(0, -300), kRed);
   EXPECT_EQ(At(0, 300), kBlue);

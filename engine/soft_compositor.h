@@ -1,0 +1,95 @@
+// The software drawing path: a frame's draw list composited with pixman (the
+// compositor under X and cairo: SIMD blending, affine transforms, bilinear
+// filtering) onto 32-bit pixels, in horizontal bands on worker threads.
+//
+// The renderer (engine/render.h) turns the scene into a DrawList once a frame;
+// on a GPU the list goes to SDL's accelerated renderer, without one to this
+// compositor. Both draw the same picture: every item is a picture (or a solid
+// colour) mapped by an affine transform, tinted, and cut to a convex polygon.
+//
+// Pictures are premultiplied ARGB (what pixman's fast paths take on both sides);
+// a picture that is only coverage (a text, a particle dot: white art tinted by
+// its colour) is kept as 8-bit alpha, a quarter of the memory, and composited
+// as a mask under its colour.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math.h"
+
+struct SDL_Surface;
+
+namespace ht {
+
+// Pixels the compositor draws from. Made from a surface (taken over and freed).
+class SoftPicture {
+ public:
+  // Null (logged by the caller) when `s` is null or cannot be converted.
+  // `coverageOnly`: the art is white, only its alpha is kept.
+  // `smooth`: bilinear filtering when scaled (false: nearest, for a pixel checker).
+  static std::unique_ptr<SoftPicture> FromSurface(SDL_Surface* s, bool coverageOnly, bool smooth);
+  ~SoftPicture();
+  SoftPicture(const SoftPicture&) = delete;
+  SoftPicture& operator=(const SoftPicture&) = delete;
+
+  int width() const { return w_; }
+  int height() const { return h_; }
+  size_t bytes() const { return size_t(stride_) * size_t(h_); }
+  bool coverageOnly() const { return coverage_; }
+  bool smooth() const { return smooth_; }
+  bool opaque() const { return opaque_; }
+  uint32_t* bits() const { return bits_; }
+  int stride() const { return stride_; }
+
+ private:
+  SoftPicture() = default;
+  int w_ = 0, h_ = 0, stride_ = 0;
+  bool coverage_ = false, smooth_ = true, opaque_ = false;
+  uint32_t* bits_ = nullptr;
+  SDL_Surface* owner_ = nullptr;  // the surface whose pixels these are, or
+  std::vector<uint32_t> own_;     // pixels of the picture's own
+};
+
+// One thing to draw: the unit square of a picture (u right, v down, (0, 0) its
+// top-left pixel corner) mapped to output pixels by o + du*u + dv*v, tinted by a
+// straight-alpha colour, cut to a convex polygon of the unit square.
+struct DrawItem {
+  const void* texture = nullptr;  // the backend's picture; null: solid colour
+  Vec2 o, du, dv;
+  Color tint;
+  std::array<Vec2, 8> poly{};  // in (u, v); count 0: the whole square
+  int count = 0;
+};
+
+// A frame: the letterbox bars, the view (the art's rectangle) with its
+// background, and the items back to front.
+struct DrawList {
+  float viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+  Color bars, background;
+  std::vector<DrawItem> items;
+  void Clear() { items.clear(); }
+};
+
+class SoftCompositor {
+ public:
+  // `threads`: bands drawn at once (0: from the machine's cores, at most 8).
+  explicit SoftCompositor(int threads = 0);
+  ~SoftCompositor();
+  SoftCompositor(const SoftCompositor&) = delete;
+  SoftCompositor& operator=(const SoftCompositor&) = delete;
+
+  // Draws `list` onto `pixels` (ARGB8888, `pitch` bytes a row), covering all of
+  // it. Items' textures are SoftPicture pointers.
+  void Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch);
+
+  int threads() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ht
