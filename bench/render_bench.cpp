@@ -80,5 +80,44 @@ void BM_Render_ReferenceFrameOffScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_Render_ReferenceFrameOffScreen)->Unit(benchmark::kMillisecond);
 
+// The game's own scenes drawn by the software path (the compositor: headless
+// screenshots, a window without a GPU) at three output sizes, once the scene's
+// opening has played. The rasters are made before timing starts.
+void BM_Render_Scene(benchmark::State& state, const std::string& scene, int w, int h, int threads) {
+  Engine engine(QuietHeadless());
+  if (!engine.scenes().LoadSceneNow(scene)) {
+    state.SkipWithError(("no scene " + scene).c_str());
+    return;
+  }
+  engine.RunFor(3);
+  Renderer& r = *engine.GetSubsystem<Renderer>();
+  r.SetDrawThreads(threads);
+  for (int i = 0; i < 3; ++i) r.DrawOffScreen(w, h);
+  for (auto _ : state) benchmark::DoNotOptimize(r.DrawOffScreen(w, h));
+  state.counters["drawn"] = r.stats().drawn;
+  state.counters["MB_textures"] = double(r.stats().bytes) / (1 << 20);
+}
+
+[[maybe_unused]] const bool kScenesRegistered = [] {
+  const char* scenes[] = {"GameplayMain", "GameplayCommon",    "LevelSelectionScreen",
+                          "Mainmenu",     "MiniGameSelection", "MiniGame-1",
+                          "MiniGame-2",   "MiniGame-3",        "MiniGame-4"};
+  const int sizes[][2] = {{1280, 720}, {1920, 1080}, {2560, 1600}};
+  for (const char* scene : scenes)
+    for (auto& wh : sizes) {
+      std::string name = std::string("BM_Render_Scene/") + scene + "/" + std::to_string(wh[0]) +
+                         "x" + std::to_string(wh[1]);
+      benchmark::RegisterBenchmark(name.c_str(), BM_Render_Scene, std::string(scene), wh[0], wh[1],
+                                   0)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      // One thread: the work itself, whatever else the machine is doing.
+      benchmark::RegisterBenchmark((name + "/threads:1").c_str(), BM_Render_Scene,
+                                   std::string(scene), wh[0], wh[1], 1)
+          ->Unit(benchmark::kMillisecond);
+    }
+  return true;
+}();
+
 }  // namespace
 }  // namespace ht::bench

@@ -572,8 +572,9 @@ struct Renderer::Impl {
   }
 
   // ---- the compositor ---------------------------------------------------------------
+  int drawThreads = 0;
   SoftCompositor& Compositor() {
-    if (!compositor) compositor = std::make_unique<SoftCompositor>();
+    if (!compositor) compositor = std::make_unique<SoftCompositor>(drawThreads);
     return *compositor;
   }
 
@@ -901,6 +902,16 @@ SDL_Surface* Renderer::Impl::Offscreen(int width, int height) {
                     offSurface->pitch);
   Finish();
   return offSurface;
+}
+
+void Renderer::SetDrawThreads(int threads) {
+  if (threads == impl_->drawThreads) return;
+  impl_->drawThreads = threads;
+  impl_->compositor.reset();
+}
+
+const SDL_Surface* Renderer::DrawOffScreen(int width, int height) {
+  return impl_->Offscreen(width, height);
 }
 
 SDL_Surface* Renderer::RenderToSurface(int width, int height) {

@@ -71,10 +71,17 @@ class Renderer : public Subsystem {
   // (the screen's size when either is 0). The caller frees the surface; null on
   // failure (logged).
   SDL_Surface* RenderToSurface(int width = 0, int height = 0);
+  // The same without the copy: the renderer's own surface, valid until the next
+  // off-screen frame.
+  const SDL_Surface* DrawOffScreen(int width = 0, int height = 0);
 
   // Writes a PNG of the current frame: the window's output when there is a window,
   // else an off-screen frame of the screen's size. False (logged) on failure.
   bool SaveScreenshot(const std::string& png);
+
+  // Threads the compositor draws a frame with, in horizontal bands (0: from the
+  // machine's cores, at most 8; the default).
+  void SetDrawThreads(int threads);
 
   // Drops every texture (the window's renderer is going away).
   void ReleaseTextures();

@@ -87,6 +87,11 @@ pixman_color_t Premultiplied(Color c) {
   return {Wide(Clamp01(c.r) * a), Wide(Clamp01(c.g) * a), Wide(Clamp01(c.b) * a), Wide(a)};
 }
 
+// A pixel coordinate of a finite float, held far outside any output.
+int Whole(float v) {
+  return int(std::clamp(v, -float(1 << 24), float(1 << 24)));
+}
+
 struct Box {
   int x0, y0, x1, y1;
   bool empty() const { return x1 <= x0 || y1 <= y0; }
@@ -203,8 +208,8 @@ class BandPainter {
       x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y),
       y1 = std::max(y1, q.y);
     }
-    Box box{std::max(clip_.x0, int(std::floor(x0))), std::max(clip_.y0, int(std::floor(y0))),
-            std::min(clip_.x1, int(std::ceil(x1))), std::min(clip_.y1, int(std::ceil(y1)))};
+    Box box{std::max(clip_.x0, Whole(std::floor(x0))), std::max(clip_.y0, Whole(std::floor(y0))),
+            std::min(clip_.x1, Whole(std::ceil(x1))), std::min(clip_.y1, Whole(std::ceil(y1)))};
     if (box.empty()) return;
     bool upright = std::fabs(it.du.y) < 1e-4f && std::fabs(it.dv.x) < 1e-4f;
     auto* pic = static_cast<const SoftPicture*>(it.texture);
@@ -224,8 +229,8 @@ class BandPainter {
       for (int i = 1; i < 4; ++i)
         x0 = std::min(x0, poly.p[size_t(i)].x), x1 = std::max(x1, poly.p[size_t(i)].x),
         y0 = std::min(y0, poly.p[size_t(i)].y), y1 = std::max(y1, poly.p[size_t(i)].y);
-      Box r{std::max(clip_.x0, int(std::lround(x0))), std::max(clip_.y0, int(std::lround(y0))),
-            std::min(clip_.x1, int(std::lround(x1))), std::min(clip_.y1, int(std::lround(y1)))};
+      Box r{std::max(clip_.x0, Whole(std::round(x0))), std::max(clip_.y0, Whole(std::round(y0))),
+            std::min(clip_.x1, Whole(std::round(x1))), std::min(clip_.y1, Whole(std::round(y1)))};
       if (r.empty()) return;
       pixman_box32_t b{r.x0, r.y0 - b_.y0, r.x1, r.y1 - b_.y0};
       pixman_image_fill_boxes(c.alpha == 0xffff ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, dst_, &c, 1, &b);

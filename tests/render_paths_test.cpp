@@ -152,7 +152,9 @@ Difference DrawBoth(Renderer& r, const GlTarget& gl, const std::string& name) {
 
 TEST(RenderPaths, EveryScenePicturesTheSameOnBothPaths) {
   LogCapture log;
-  GlTarget gl;
+  // Kept for the whole run: the GL driver is not unloaded under the leak checker,
+  // which could then not name where the driver's own allocations came from.
+  static GlTarget& gl = *new GlTarget;
   // SDL's own software renderer cannot stand in: it loses triangles.
   if (!gl.renderer) GTEST_SKIP() << "no OpenGL renderer on the off-screen video driver";
   EngineConfig c;
