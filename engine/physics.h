@@ -6,14 +6,17 @@
 // UI image is a 1 m box and the default gravity (0, -981) is 9.81 m/s^2.
 //
 // Bodies. A collider belongs to the nearest enabled Rigidbody2D on its object or an
-// ancestor. A collider without one gets a body of its own that follows its
-// transform: a trigger gets a dynamic body without gravity (Box2D only reports
-// contacts where one side is dynamic, so two rigid-body-less triggers, such as a
-// dragged tool and its target, still touch), a solid collider a static body (a wall
-// or a floor). Scale, shear and UI rectangles are baked into the shapes, which are
-// rebuilt when a design value or the scale changes. UI objects take part like any
-// other: canvas units are world units, so a collider on an image in a canvas sits
-// where the image is drawn (a camera-space canvas's placement and scale included).
+// ancestor. A collider without one gets a static body of its own that follows its
+// transform. A pair meets only where one side is dynamic; a rigid-body-less
+// trigger counts as dynamic (so two of them, such as a dragged tool and its
+// target, still touch), a rigid-body-less solid collider as static (a wall or a
+// floor). Pairs with a trigger side are looked at only around colliders whose
+// transform moved, whose shape was rebuilt or whose rigid body was awake, so still
+// triggers cost nothing however many there are. Scale, shear and UI rectangles are
+// baked into the shapes, which are rebuilt when a design value or the scale
+// changes. UI objects take part like any other: canvas units are world units, so a
+// collider on an image in a canvas sits where the image is drawn (a camera-space
+// canvas's placement and scale included).
 // A collider moved under another parent joins the body it then belongs to in the
 // next phase, its contacts carrying on.
 //

@@ -9,15 +9,12 @@ namespace ht {
 
 using namespace physics;
 
+// Box2D keeps the contacts of solid pairs only; the trigger pass finds the rest.
 bool PhysicsWorld::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
-  GameObject* ga = ColliderOf(fa)->gameObject();
-  GameObject* gb = ColliderOf(fb)->gameObject();
-  return !ga->IsChildOf(gb) && !gb->IsChildOf(ga);
+  return !fa->IsSensor() && !fb->IsSensor() && !Related(ColliderOf(fa), ColliderOf(fb));
 }
 
-void PhysicsWorld::Touch(b2Contact* c, int delta) {
-  Collider2D* ca = ColliderOf(c->GetFixtureA());
-  Collider2D* cb = ColliderOf(c->GetFixtureB());
+void PhysicsWorld::Touch(Collider2D* ca, Collider2D* cb, int delta) {
   uint64_t key = PairKey(ca->serial_, cb->serial_);
   auto it = pairs.find(key);
   if (it == pairs.end()) {
@@ -35,11 +32,11 @@ void PhysicsWorld::Touch(b2Contact* c, int delta) {
 }
 
 void PhysicsWorld::BeginContact(b2Contact* c) {
-  Touch(c, +1);
+  Touch(ColliderOf(c->GetFixtureA()), ColliderOf(c->GetFixtureB()), +1);
 }
 
 void PhysicsWorld::EndContact(b2Contact* c) {
-  Touch(c, -1);
+  Touch(ColliderOf(c->GetFixtureA()), ColliderOf(c->GetFixtureB()), -1);
 }
 
 void PhysicsWorld::Leave(Collider2D* c) {
@@ -72,7 +69,8 @@ void PhysicsWorld::Snapshot(Collider2D* c) {
   for (size_t i = cursor; i < queue.size(); ++i) fill(queue[i]);
 }
 
-PhysicsWorld::ContactEvent PhysicsWorld::MakeEvent(const Pair& p, uint64_t key, bool enter, bool trigger) {
+PhysicsWorld::ContactEvent PhysicsWorld::MakeEvent(const Pair& p, uint64_t key, bool enter,
+                                                   bool trigger) {
   ContactEvent e;
   e.enter = enter;
   e.trigger = trigger;

@@ -26,48 +26,33 @@ std::string physics::Num(float v) {
   return buf;
 }
 
+// Box2D brings a contact up to date only where a side is awake: a static body
+// that moved wakes the rigid bodies around it.
 void PhysicsWorld::WakeOverlapping(b2Body* body) {
   struct Waker : b2QueryCallback {
     bool ReportFixture(b2Fixture* f) override {
-      b2Body* body = f->GetBody();
-      auto* b = reinterpret_cast<PhysicsBody*>(body->GetUserData().pointer);
-      if (b->rb)
-        body->SetAwake(true);
-      else
-        owner->WakeOwn(*b);
+      if (reinterpret_cast<PhysicsBody*>(f->GetBody()->GetUserData().pointer)->rb)
+        f->GetBody()->SetAwake(true);
       return true;
     }
-    PhysicsWorld* owner;
   } waker;
-  waker.owner = this;
   for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
     for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) world.QueryAABB(&waker, f->GetAABB(i));
 }
 
 void PhysicsWorld::Moved(PhysicsBody& b) {
-  if (b.body->GetType() == b2_staticBody) {
-    WakeOverlapping(b.body);
-  } else if (b.rb) {
+  MarkMoved(b);
+  if (b.rb && b.body->GetType() != b2_staticBody) {
     b.body->SetAwake(true);
-  } else {
-    WakeOwn(b);
+  } else if (b.rb || !b.colliders.front()->savedTrigger_) {
+    WakeOverlapping(b.body);  // a trigger's own body has no Box2D contacts to update
   }
-}
-
-void PhysicsWorld::WakeOwn(PhysicsBody& b) {
-  if (b.body->GetType() == b2_staticBody) return;
-  if (!b.inWoken) {
-    b.inWoken = true;
-    woken.push_back(&b);
-  }
-  b.body->SetAwake(true);
 }
 
 void PhysicsWorld::Build(Collider2D* c, const Affine2D& frame) {
   PhysicsFixtures& fx = *c->fixtures_;
   PhysicsBody& b = *c->body_;
   DestroyFixtures(c);
-  if (!b.rb && b.body->GetType() != OwnBodyType(*c)) b.body->SetType(OwnBodyType(*c));
   shapeScratch.clear();
   std::string error = c->BuildShapes(shapeScratch);
   c->SaveGeometry();
@@ -133,6 +118,7 @@ void PhysicsWorld::ApplyRigidbodyValues(PhysicsBody& b) {
     b.type = rb.bodyType;
     b.body->SetType(ToB2(b.type));
     b.massDirty = true;
+    MarkMoved(b);  // whether it meets rigid-body-less colliders may have changed
   }
   if (rb.gravityScale != b.gravityScale) {
     b.gravityScale = rb.gravityScale;

@@ -106,6 +106,7 @@ void PhysicsWorld::Unregister(Rigidbody2D* rb) {
 
 void PhysicsWorld::DestroyFixtures(Collider2D* c) {
   PhysicsFixtures& fx = *c->fixtures_;
+  DropOverlaps(c);
   if (c->body_)
     for (b2Fixture* f : fx.list) c->body_->body->DestroyFixture(f);
   fx.list.clear();
@@ -125,7 +126,7 @@ void PhysicsWorld::DetachFromBody(Collider2D* c) {
 }
 
 void PhysicsWorld::DestroyBody(PhysicsBody* b) {
-  if (b->inWoken) std::erase(woken, b);
+  if (b->inMoved) std::erase(moved, b);
   world.DestroyBody(b->body);
   size_t i = size_t(b->index);
   bodies[i].swap(bodies.back());
@@ -179,7 +180,6 @@ PhysicsBody* PhysicsWorld::NewBody(GameObject* anchor, Rigidbody2D* rb, b2BodyTy
   }
   def.userData.pointer = reinterpret_cast<uintptr_t>(b);
   b->body = world.CreateBody(&def);
-  if (!rb) WakeOwn(*b);
   b->index = int(bodies.size());
   bodies.push_back(std::move(owned));
   return b;
@@ -189,12 +189,6 @@ void PhysicsWorld::SetAngle(PhysicsBody& b, float angle) {
   b.angle = angle;
   b.cs = std::cos(angle);
   b.sn = std::sin(angle);
-}
-
-b2BodyType PhysicsWorld::OwnBodyType(const Collider2D& c) {
-  // Box2D reports contacts only where one side is dynamic; a trigger without a
-  // rigid body is a weightless dynamic body so that two of them still meet.
-  return c.isTrigger ? b2_dynamicBody : b2_staticBody;
 }
 
 // Puts the collider on the body it belongs to now: the nearest enabled rigid
@@ -221,7 +215,10 @@ void PhysicsWorld::Attach(Collider2D* c) {
   } else {
     c->serial_ = nextSerial++;
   }
-  if (!target) target = NewBody(g, nullptr, OwnBodyType(*c));
+  // A collider without a rigid body never moves by simulation: a static body,
+  // teleported when its transform moves (a trigger's pairs are found by the
+  // trigger pass, not by Box2D, so it need not be dynamic to meet another).
+  if (!target) target = NewBody(g, nullptr, b2_staticBody);
   c->body_ = target;
   target->colliders.push_back(c);
   if (target->rb) target->massDirty = true;
@@ -251,17 +248,10 @@ void PhysicsWorld::UpdateMembership() {
   pending.clear();
 }
 
-// Rigid-body-less colliders never move by simulation: their bodies are awake
-// only in a phase that moved or rebuilt them, so that contact updates visit
-// just the pairs that can have changed.
 void PhysicsWorld::Collide() {
   contacts().FindNewContacts();
   contacts().Collide();
-  for (PhysicsBody* b : woken) {
-    b->body->SetAwake(false);
-    b->inWoken = false;
-  }
-  woken.clear();
+  TriggerPass();
 }
 
 bool PhysicsWorld::AnyRigidbodyAwake() const {
@@ -278,6 +268,10 @@ void PhysicsWorld::Step(float dt) {
     int n = std::min(kMaxSubSteps, int(std::ceil(dt / kMaxSubStep - 1e-4f)));
     n = std::max(n, 1);
     float h = std::min(dt / float(n), kMaxSubStep);
+    // Whatever is awake may move in the step: its trigger overlaps need a look.
+    for (Rigidbody2D* rb : rigidbodies)
+      if (PhysicsBody* b = rb->body_; b && b->type != RigidbodyType2D::Static && b->body->IsAwake())
+        MarkMoved(*b);
     contacts().FindNewContacts();
     for (int i = 0; i < n; ++i) world.Step(h, kVelocityIterations, kPositionIterations);
   }

@@ -1,8 +1,8 @@
 // The physics world behind Physics2D: Box2D's world with the engine's colliders,
 // rigid bodies and contact bookkeeping around it. Internal to the engine's physics
 // (physics_world.cpp: membership, step, write-back; physics_sync.cpp: transforms
-// and design values into Box2D; physics_contacts.cpp; physics_components.cpp);
-// nothing else includes it.
+// and design values into Box2D; physics_triggers.cpp: trigger overlaps;
+// physics_contacts.cpp; physics_components.cpp); nothing else includes it.
 //
 // One Physics phase (Simulate), in this order:
 //   1. UpdateMembership  rigid bodies switched on or off make or lose their Box2D
@@ -13,9 +13,12 @@
 //                        design values or frame inside their body changed rebuild
 //                        their fixtures; re-parented colliders change bodies.
 //   3. Step              Box2D steps while a rigid body is awake, then Collide
-//                        updates the contacts as the bodies stand (also at dt 0).
-//                        Box2D's BeginContact/EndContact only count fixture pairs
-//                        touching per collider pair and mark the pair dirty.
+//                        updates the contacts as the bodies stand (also at dt 0):
+//                        Box2D's own for pairs of solid colliders, the trigger
+//                        pass (physics_triggers.cpp) for pairs with a trigger
+//                        side, around the bodies that moved only. Both only count
+//                        the fixture pairs touching per collider pair and mark the
+//                        pair dirty.
 //   4. WriteBack         awake dynamic and kinematic bodies move their transforms
 //                        and write their velocity.
 //   5. Evaluate          the net change of each dirty pair becomes an exit and/or
@@ -45,8 +48,17 @@
 
 namespace ht {
 
+// A touching fixture pair with a trigger side, kept on both colliders.
+struct TriggerOverlap {
+  b2Fixture* mine = nullptr;
+  b2Fixture* other = nullptr;
+  Collider2D* otherCollider = nullptr;
+};
+
 struct PhysicsFixtures {
   std::vector<b2Fixture*> list;
+  std::vector<TriggerOverlap> overlaps;
+  uint64_t visited = 0;  // the trigger pass that last looked around this collider
   Affine2D frame;        // collider object space to body space (world units) at the last build
   bool pending = false;  // waiting to join at the next Physics phase
   int regIndex = -1;     // position in PhysicsWorld::colliders
@@ -64,7 +76,7 @@ struct PhysicsBody {
   b2Vec2 position{0, 0};  // metres, the body's position at that time
   int index = -1;         // position in PhysicsWorld::bodies
   bool massDirty = false;
-  bool inWoken = false;
+  bool inMoved = false;
   bool replaced = true;  // placed anew since the last Sync: frames need a look
   bool badPlacementLogged = false;
   // Rigidbody2D values as applied.
@@ -98,6 +110,13 @@ inline Collider2D* ColliderOf(b2Fixture* f) {
 }
 
 b2BodyType ToB2(RigidbodyType2D t);
+
+// Colliders on one object, or on an object and its descendant, never touch.
+inline bool Related(const Collider2D* a, const Collider2D* b) {
+  const GameObject* ga = a->gameObject();
+  const GameObject* gb = b->gameObject();
+  return ga->IsChildOf(gb) || gb->IsChildOf(ga);
+}
 
 // The nearest enabled rigid body on `g` or an ancestor.
 Rigidbody2D* NearestRigidbody(GameObject* g);
@@ -160,7 +179,9 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   std::vector<ContactEvent> exitsScratch, entersScratch;
   std::vector<Id> componentScratch;
   std::vector<Collider2D*> reparented;
-  std::vector<PhysicsBody*> woken;  // rigid-body-less bodies awake until the next Collide
+  std::vector<PhysicsBody*> moved;  // bodies whose trigger overlaps need a new look
+  uint64_t triggerPass = 0;
+  std::vector<TriggerOverlap> overlapScratch;
   std::vector<ColliderShape> shapeScratch;
   std::vector<uint64_t> keyScratch;
 
@@ -182,7 +203,6 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   void DestroyRigidbodyBody(Rigidbody2D* rb);
   PhysicsBody* NewBody(GameObject* anchor, Rigidbody2D* rb, b2BodyType type);
   static void SetAngle(PhysicsBody& b, float angle);
-  static b2BodyType OwnBodyType(const Collider2D& c);
   void Attach(Collider2D* c);
   void UpdateMembership();
   // A collider or rigid body enabled on an active object joins the world of the
@@ -201,7 +221,6 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   void ApplyRigidbodyValues(PhysicsBody& b);
   void ApplyMass(PhysicsBody& b);
   void Moved(PhysicsBody& b);
-  void WakeOwn(PhysicsBody& b);
   void WakeOverlapping(b2Body* body);
 
   // ---- step and write-back (physics_world.cpp) ---------------------------------
@@ -211,12 +230,21 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   void Step(float dt);
   void WriteBack();
 
+  // ---- trigger overlaps (physics_triggers.cpp) ----------------------------------
+  // The body's colliders meet their trigger overlaps anew at the next Collide.
+  void MarkMoved(PhysicsBody& b);
+  // Brings the trigger overlaps of the moved bodies' colliders up to date.
+  void TriggerPass();
+  void LookAround(Collider2D* c);
+  // Ends the collider's trigger overlaps (its fixtures are going).
+  void DropOverlaps(Collider2D* c);
+
   // ---- contacts (physics_contacts.cpp) -----------------------------------------
   // Box2D's callbacks: counting only; nothing of the game runs inside them.
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
   void BeginContact(b2Contact* c) override;
   void EndContact(b2Contact* c) override;
-  void Touch(b2Contact* c, int delta);
+  void Touch(Collider2D* ca, Collider2D* cb, int delta);
   // Ends the collider's contacts now and takes it out of the world; it stays
   // registered (a rigid body switched off leaves its colliders waiting).
   void Leave(Collider2D* c);

@@ -421,5 +421,152 @@ TEST_F(PhysicsTest, AnObjectAndItsDescendantsNeverTouch) {
   EXPECT_EQ(Take(), "tool.enter:Other# tip.enter:Other#");
 }
 
+// A trigger that has stood still for a long time meets a resting tool the moment
+// either moves, keeps the contact while both rest, and its parent's move counts as
+// its own.
+TEST_F(PhysicsTest, StillTriggerThatStartsMovingStopsOrIsMovedByItsParent) {
+  Load(UiScene("", "", R"(, {"name": "Holder", "position": [400, 300, 0], "children": [
+      {"name": "Pad", "tag": "Pad", "rect": {"size": [60, 60]}, "components": [
+        {"type": "BoxCollider2D", "isTrigger": true}, {"type": "ContactProbe", "label": "pad"}]}]})"));
+  GameObject* tool = Find("Canvas/Tool");
+  auto* toolBox = Get<BoxCollider2D>("Canvas/Tool");
+  auto* targetBox = Get<BoxCollider2D>("Canvas/Target");
+  Frames(30);
+  EXPECT_EQ(Take(), "");
+
+  Find("Canvas/Target")->transform.SetPosition({-600, 0, 0});
+  Frames(1);
+  EXPECT_EQ(Take(), "tool.enter:Target#BlackHoleCollider target.enter:Tool#TeethBrush");
+  Frames(30);
+  EXPECT_EQ(Take(), "");
+  EXPECT_TRUE(physics().IsTouching(*toolBox, *targetBox));
+  tool->transform.SetPosition({-300, 0, 0});
+  Frames(1);
+  EXPECT_EQ(Take(), "tool.exit:Target#BlackHoleCollider target.exit:Tool#TeethBrush");
+
+  GameObject* holder = Find("Canvas/Holder");
+  Frames(30);
+  holder->transform.localPosition = {-300, 20, 0};
+  Frames(1);
+  EXPECT_EQ(Take(), "tool.enter:Pad#Pad pad.enter:Tool#TeethBrush");
+  Frames(30);
+  EXPECT_EQ(Take(), "");
+  holder->transform.localPosition = {-300, 200, 0};
+  Frames(1);
+  EXPECT_EQ(Take(), "tool.exit:Pad#Pad pad.exit:Tool#TeethBrush");
+}
+
+TEST_F(PhysicsTest, StillTriggerLeavingMidContactEndsItForTheOtherSide) {
+  const struct {
+    const char* name;
+    std::function<void(GameObject*)> leave;
+    const char* exits;
+  } cases[] = {
+      {"collider disabled", [](GameObject* t) { t->GetComponent<Collider2D>()->SetEnabled(false); },
+       "tool.exit:Target#BlackHoleCollider target.exit:Tool#TeethBrush"},
+      {"object deactivated", [](GameObject* t) { t->SetActive(false); },
+       "tool.exit:Target#BlackHoleCollider"},
+      {"object destroyed", [](GameObject* t) { Destroy(t); }, "tool.exit:Target#BlackHoleCollider"},
+      {"object destroyed at once", [this](GameObject* t) { engine_.DestroyImmediate(t); },
+       "tool.exit:Target#BlackHoleCollider"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(UiScene());
+    Frames(30);
+    GameObject* tool = Find("Canvas/Tool");
+    tool->transform.SetPosition({0, 0, 0});
+    Frames(31);
+    EXPECT_EQ(Take(), "tool.enter:Target#BlackHoleCollider target.enter:Tool#TeethBrush");
+    c.leave(Find("Canvas/Target"));
+    Frames(2);
+    EXPECT_EQ(Take(), c.exits);
+    EXPECT_TRUE(DragX(tool, 0, 300, 40).empty());
+  }
+}
+
+// Box2D meets a pair only where one side is dynamic; a collider without a rigid
+// body counts as dynamic when it is a trigger and as static when it is solid.
+TEST_F(PhysicsTest, WhichBodiesMeetFollowsTheirTypes) {
+  const std::string trigger = R"({"type": "BoxCollider2D", "size": [40, 40], "isTrigger": true})";
+  const std::string solid = R"({"type": "BoxCollider2D", "size": [40, 40]})";
+  auto rb = [](const char* type) {
+    return std::string(R"({"type": "Rigidbody2D", "gravityScale": 0, "bodyType": ")") + type +
+           "\"}, ";
+  };
+  const struct {
+    const char* name;
+    std::string a, b;
+    bool meet;
+  } cases[] = {
+      {"two triggers", trigger, trigger, true},
+      {"trigger and solid", trigger, solid, true},
+      {"two solids", solid, solid, false},
+      {"trigger and kinematic solid", trigger, rb("Kinematic") + solid, true},
+      {"solid and kinematic trigger", solid, rb("Kinematic") + trigger, false},
+      {"trigger and static-body trigger", trigger, rb("Static") + trigger, true},
+      {"solid and static-body trigger", solid, rb("Static") + trigger, false},
+      {"trigger and dynamic solid", trigger, rb("Dynamic") + solid, true},
+      {"two kinematic triggers", rb("Kinematic") + trigger, rb("Kinematic") + trigger, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(R"({"objects": [
+      {"name": "A", "components": [)" +
+         c.a + R"(, {"type": "ContactProbe", "label": "a"}]},
+      {"name": "B", "position": [30, 0, 0], "components": [)" +
+         c.b + R"(, {"type": "ContactProbe", "label": "b"}]}]})");
+    Frames(2);
+    EXPECT_EQ(Take(), c.meet ? "a.enter:B# b.enter:A#" : "");
+    Find("B")->transform.SetPosition({300, 0, 0});
+    Frames(2);
+    EXPECT_EQ(Take(), c.meet ? "a.exit:B# b.exit:A#" : "");
+    Find("B")->transform.SetPosition({-30, 5, 0});
+    Frames(2);
+    EXPECT_EQ(Take(), c.meet ? "a.enter:B# b.enter:A#" : "");
+  }
+}
+
+// Where a dragged box begins and stops touching shapes of every kind, turned or
+// not: at Box2D's skin (1 unit on polygons and edges), the same for every path.
+TEST_F(PhysicsTest, DraggedBoxMeetsEachShapeAtItsOutline) {
+  const struct {
+    const char* name;
+    std::string shape;
+    float enter, exit;
+  } cases[] = {
+      {"box", R"({"type": "BoxCollider2D", "size": [40, 40], "isTrigger": true})", -37, 37.5f},
+      {"box turned 45 degrees",
+       R"({"type": "BoxCollider2D", "size": [40, 40], "isTrigger": true}], "rotation": [0, 0, 45)",
+       -45, 45.5f},
+      {"box turned 90 degrees",
+       R"({"type": "BoxCollider2D", "size": [40, 40], "isTrigger": true}], "rotation": [0, 0, 90)",
+       -37, 37.5f},
+      {"circle", R"({"type": "CircleCollider2D", "radius": 20, "isTrigger": true})", -36, 36.5f},
+      {"triangle",
+       R"({"type": "PolygonCollider2D", "points": [[-20, -20], [20, -20], [0, 20]], "isTrigger": true})",
+       -27, 27.5f},
+      {"solid edge", R"({"type": "EdgeCollider2D", "points": [[-20, -20], [20, 20]]})", -17.5f,
+       37.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(R"({"objects": [
+      {"name": "Shape", "components": [)" +
+         c.shape + R"(]},
+      {"name": "Tool", "position": [-100, 15, 0], "components": [
+        {"type": "BoxCollider2D", "size": [30, 30], "isTrigger": true},
+        {"type": "ContactProbe", "label": "tool"}]}]})");
+    Frames(1);
+    Take();
+    auto seen = DragX(Find("Tool"), -100, 100, 0.5f);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].second, "tool.enter:Shape#");
+    EXPECT_EQ(seen[1].second, "tool.exit:Shape#");
+    EXPECT_FLOAT_EQ(seen[0].first, c.enter);
+    EXPECT_FLOAT_EQ(seen[1].first, c.exit);
+  }
+}
+
 }  // namespace
 }  // namespace ht::test
