@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/picture.h"
 #include "engine/pointer_router.h"
 #include "engine/prefs.h"
 #include "engine/render.h"
@@ -140,29 +142,53 @@ class GameWindow {
   }
 
  private:
+  // Frames run at the target rate while anything moves. A frame whose picture
+  // matches the one on screen is neither drawn nor presented, and once nothing
+  // has moved for a moment the loop sleeps until an event, the next timed wait
+  // of a routine or delayed call, or the idle tick, whichever comes first; the
+  // idle tick keeps every-frame logic (behaviours polling a flag) running at a
+  // low rate. Each frame still advances by the real time since the last one.
   int Loop(Renderer& renderer) {
     const double freq = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double next = double(last) / freq;  // when the next frame may start, seconds
-    double dt = engine_->config().step;
+    auto seconds = [freq] { return double(SDL_GetPerformanceCounter()) / freq; };
+    double last = seconds();
+    double next = last;     // when the next frame may start at the target rate
+    double changed = last;  // when the picture last changed
+    bool fresh = true;      // the next frame takes the configured step
+    bool idle = false;
+    uint64_t drawn = 0;
     double ran = 0;
     int sleeping = SleepTimeout::SystemSetting;
     while (running_ && !Application::quitRequested()) {
       SDL_Event ev;
+      if (idle) Doze(last);
       while (SDL_PollEvent(&ev)) Handle(ev);
       if (!running_) break;
       if (suspended_) {
         // Away (no focus, or minimised): the clock and the sound stand still and
         // no frame runs until the window comes back.
         if (SDL_WaitEventTimeout(&ev, 100)) Handle(ev);
-        last = SDL_GetPerformanceCounter();
-        next = double(last) / freq;
-        dt = engine_->config().step;
+        fresh = true;
+        idle = false;
         continue;
       }
+      double now = seconds();
+      // A long stall (a dragged window, a breakpoint) must not turn into one giant step.
+      double dt = fresh ? engine_->config().step : std::clamp(now - last, 0.0005, 0.1);
+      if (fresh) next = now;
+      fresh = false;
+      last = now;
       engine_->Step(dt);
-      renderer.Draw(renderer_);
-      SDL_RenderPresent(renderer_);
+      PictureState picture = SamplePicture();
+      bool draw = redraw_ || picture.fingerprint != drawn;
+      if (draw) {
+        renderer.Draw(renderer_);
+        SDL_RenderPresent(renderer_);
+        drawn = picture.fingerprint;
+        redraw_ = false;
+        changed = now;
+      }
+      idle = !picture.moving && now - changed >= kSettle;
       ran += dt;
       if (options_.seconds >= 0 && ran >= options_.seconds) break;
 
@@ -174,21 +200,42 @@ class GameWindow {
         else
           SDL_EnableScreenSaver();
       }
-      Pace(next, freq);
-      Uint64 now = SDL_GetPerformanceCounter();
-      // A long stall (a dragged window, a breakpoint) must not turn into one giant step.
-      dt = std::clamp(double(now - last) / freq, 0.0005, 0.1);
-      last = now;
+      if (idle)
+        next = seconds();
+      else
+        Pace(next, freq, draw);
     }
     if (!options_.screenshot.empty() && !renderer.SaveScreenshot(options_.screenshot)) return 1;
     return 0;
   }
 
-  // Waits until the next frame is due at the target frame rate. Vsync alone paces
-  // when there is no target; without vsync either, 60 frames a second.
-  void Pace(double& next, double freq) {
+  // How long the picture stays still before the loop starts to sleep, and the
+  // slowest rate frames run at meanwhile.
+  static constexpr double kSettle = 0.25;
+  static constexpr double kIdleTick = 0.05;
+
+  // Sleeps while nothing moves: until an event arrives, a routine's or delayed
+  // call's timed wait ends, or the idle tick is due. An event wakes it at once,
+  // but not sooner than a frame at the target rate after the last one (`last`,
+  // seconds), so a stream of pointer motion cannot run frames faster than that.
+  void Doze(double last) {
+    const double freq = double(SDL_GetPerformanceFrequency());
+    double wait =
+        std::min(kIdleTick, engine_->scheduler().SecondsToNextTimedWake(engine_->timeScale()));
+    int ms = int(std::ceil(wait * 1000));
+    if (ms > 0 && !SDL_WaitEventTimeout(nullptr, ms)) return;
     int fps = Application::targetFrameRate();
-    if (fps <= 0 && vsync_) return;
+    double earliest = last + 1.0 / (fps > 0 ? fps : 60);
+    double now = double(SDL_GetPerformanceCounter()) / freq;
+    if (now < earliest) SDL_Delay(Uint32(std::ceil((earliest - now) * 1000)));
+  }
+
+  // Waits until the next frame is due at the target frame rate. Vsync alone paces
+  // when there is no target and the frame was presented; otherwise 60 frames a
+  // second.
+  void Pace(double& next, double freq, bool presented) {
+    int fps = Application::targetFrameRate();
+    if (fps <= 0 && vsync_ && presented) return;
     double period = 1.0 / (fps > 0 ? fps : 60);
     double now = double(SDL_GetPerformanceCounter()) / freq;
     next += period;
@@ -242,6 +289,14 @@ class GameWindow {
             ev.window.event == SDL_WINDOWEVENT_RESTORED)
           Suspend(false);
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Remember();
+        // The window system may have dropped or scaled what was on screen.
+        if (ev.window.event != SDL_WINDOWEVENT_MOVED && ev.window.event != SDL_WINDOWEVENT_ENTER &&
+            ev.window.event != SDL_WINDOWEVENT_LEAVE)
+          redraw_ = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        redraw_ = true;
         break;
       default:
         break;
@@ -289,6 +344,7 @@ class GameWindow {
   bool vsync_ = false;
   bool running_ = true;
   bool suspended_ = false;
+  bool redraw_ = true;
   PointerRouter router_;
 };
 

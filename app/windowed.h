@@ -4,6 +4,9 @@
 // size and full-screen state are kept in the preference store for the next
 // launch; while it has no focus or is minimised the clock and the sound stand
 // still and behaviours hear OnApplicationFocus(false), then (true) on return.
+// A frame is drawn and presented only when its picture differs from the one on
+// screen (engine/picture.h); when nothing moves the loop sleeps until an event
+// or the next timed wait, so an idle screen costs next to nothing.
 #pragma once
 #include <memory>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "engine/component.h"
 #include "engine/log.h"
@@ -177,6 +178,18 @@ size_t Scheduler::Count() const {
   size_t n = 0;
   for (auto& t : tasks_) n += t->root.valid() && !t->stopped;
   return n;
+}
+
+double Scheduler::SecondsToNextTimedWake(float timeScale) const {
+  double soonest = std::numeric_limits<double>::infinity();
+  for (auto& t : tasks_) {
+    if (t->stopped || !t->root.valid()) continue;
+    if (t->wait == WaitKind::Unscaled)
+      soonest = std::min(soonest, t->until - kWaitTolerance - unscaledTime);
+    else if (t->wait == WaitKind::Scaled && timeScale > 0)
+      soonest = std::min(soonest, (t->until - kWaitTolerance - time) / timeScale);
+  }
+  return std::max(soonest, 0.0);
 }
 
 void Scheduler::StopAll() {

@@ -29,6 +29,11 @@ class Scheduler {
   bool HasNamed(Id owner, std::string_view name) const;
   void StopAll();
   size_t Count() const;  // live tasks
+  // Real seconds from the current clock until the earliest wait on time ends
+  // (scaled waits measured at `timeScale`; they never end while it is 0), or
+  // infinity when nothing waits on time. Tasks that resume every frame are not
+  // counted: they run whenever a frame does.
+  double SecondsToNextTimedWake(float timeScale) const;
 
   // Clock the waits measure against; set by the engine at the start of a frame.
   double time = 0, unscaledTime = 0;

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -152,6 +154,42 @@ TEST_F(RoutineTest, DelayedCallsByNameSurviveDeactivationAndCanBeCancelled) {
   EXPECT_EQ(Join(runner_->log), "happy");
   runner_->Invoke("Nope", 1);
   EXPECT_TRUE(log_.Contains("has no operation \"Nope\""));
+}
+
+// A window that sleeps until the next timed wait must wake exactly in time: one
+// frame stepped by the time it was told is the frame the wait ends in, and a
+// frame a millisecond short is not. Every-frame routines never hold it awake.
+TEST_F(RoutineTest, TheNextTimedWakeIsExact) {
+  Scheduler& s = engine_.scheduler();
+  auto next = [&] { return s.SecondsToNextTimedWake(engine_.timeScale()); };
+  EXPECT_EQ(next(), std::numeric_limits<double>::infinity());
+  runner_->StartCoroutine(runner_->Forever());
+  EXPECT_EQ(next(), std::numeric_limits<double>::infinity());
+  runner_->StartCoroutine(runner_->Waits(0.5f));
+  runner_->StartCoroutine(runner_->Realtime(0.8f));
+  runner_->Invoke("Happy", 0.3f);
+  runner_->log.clear();
+  struct Wake {
+    float timeScale;
+    double seconds;
+    const char* fires;
+  };
+  // The delayed call first; then the scaled wait at half speed takes twice its
+  // 0.2 s left; then, with the clock stopped, only the real-time wait counts.
+  for (Wake w : {Wake{1, 0.3, "happy"}, Wake{0.5f, 0.4, "end"}, Wake{0, 0.1, "real"}}) {
+    engine_.SetTimeScale(w.timeScale);
+    ASSERT_NEAR(next(), w.seconds, 1e-4) << w.fires;
+    engine_.Step(next() - 1e-3);
+    engine_.Step(1e-3 - 2e-5);
+    std::erase(runner_->log, "tick");
+    EXPECT_TRUE(runner_->log.empty()) << w.fires << " came early";
+    engine_.Step(next());
+    std::erase(runner_->log, "tick");
+    EXPECT_EQ(Join(runner_->log), w.fires);
+    runner_->log.clear();
+  }
+  EXPECT_EQ(next(), std::numeric_limits<double>::infinity());
+  runner_->StopAllCoroutines();
 }
 
 }  // namespace
