@@ -242,8 +242,12 @@ class GameWindow {
     if (next < now - period) next = now;  // fell behind: start afresh, no catch-up burst
     while (now < next) {
       double left = next - now;
-      // Sleep coarsely, then spin the last two milliseconds for an even cadence.
-      if (left > 0.002) SDL_Delay(Uint32((left - 0.002) * 1000));
+      // Sleep coarsely, then spin the last two milliseconds for an even cadence;
+      // a frame that showed nothing new needs no cadence and only sleeps.
+      if (!presented)
+        SDL_Delay(Uint32(std::ceil(left * 1000)));
+      else if (left > 0.002)
+        SDL_Delay(Uint32((left - 0.002) * 1000));
       now = double(SDL_GetPerformanceCounter()) / freq;
     }
   }
