@@ -25,7 +25,7 @@ int ReportNoDisplay(const std::string& program, const std::string& why) {
                "happyteeth: no display is available (%s), so the game cannot open its window.\n"
                "To play without a window, run it headless, for example:\n"
                "  %s --headless --seconds 5 --screenshot shot.png\n"
-               "  %s --headless --script tests/scenarios/engine_drag.ht\n",
+               "  %s --headless --script tests/scenarios/main_menu.ht\n",
                why.c_str(), program.c_str(), program.c_str());
   return 1;
 }

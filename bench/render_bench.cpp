@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "bench/alloc_counter.h"
@@ -72,7 +74,13 @@ BENCHMARK(BM_Render_Canvas300ImagesAnd20Texts)->Unit(benchmark::kMicrosecond);
 // the reference size (SDL's software pixel work included).
 void BM_Render_ReferenceFrameOffScreen(benchmark::State& state) {
   Engine engine(QuietHeadless());
-  engine.scenes().LoadSceneNow("EngineTestDrag");
+  // The scene lives with the engine's tests, beside the test-only behaviours it uses.
+  const std::string path = std::string(HT_SOURCE_DIR) + "/tests/engine_scenes/EngineTestDrag.json";
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  engine.scenes().LoadSceneFromText(text.str(), "EngineTestDrag", LoadSceneMode::Single, nullptr,
+                                    path);
   engine.Step();
   Renderer& r = *engine.GetSubsystem<Renderer>();
   SDL_FreeSurface(r.RenderToSurface());

@@ -1,7 +1,7 @@
 #include "monetization/platform/services_rest.h"
 
 #include "engine/engine.h"
-#include "frontend/store_links.h"
+#include "monetization/platform/link_out.h"
 #include "monetization/platform/services.h"
 
 namespace ht::services {
@@ -57,7 +57,7 @@ RestClients MakeSimulatedClients(const ServicesSettings& settings, const std::st
                                  bool desktop) {
   RestClients c;
   SimReviewConfig review = settings.Get<ReviewSection>().config;
-  if (review.storePage.empty()) review.storePage = StoreLinks::THIS_APP_PAGE;
+  if (review.storePage.empty()) review.storePage = GetLinkOut().thisAppPage;
   c.review = std::make_unique<SimulatedReviewClient>(review);
   c.update = std::make_unique<SimulatedAppUpdateClient>(settings.Get<UpdateSection>().config);
   const auto& n = settings.Get<NotificationsSection>();

@@ -1,7 +1,7 @@
 #include "monetization/platform/store_clients.h"
 
 #include "engine/log.h"
-#include "frontend/store_links.h"
+#include "monetization/platform/link_out.h"
 
 namespace ht::services {
 
@@ -19,7 +19,12 @@ StoreTaskPtr SimulatedReviewClient::LaunchReviewFlow(const PlayReviewInfo& info)
     return StoreTask::After(config_.launchSeconds, config_.launchError);
   // The desktop has no review prompt of its own: the store page stands in for it.
   // A store page is a link out, so it goes where every link out goes.
-  if (!info.storePage.empty()) StoreLinks::Open(info.storePage, "the store review");
+  if (!info.storePage.empty()) {
+    if (const LinkOut& out = GetLinkOut(); out.open)
+      out.open(info.storePage, "the store review");
+    else
+      Log::Warning("services: the game gave no way out to open " + info.storePage);
+  }
   return StoreTask::After(config_.launchSeconds);
 }
 

@@ -11,7 +11,7 @@ function(png_size file out)
 endfunction()
 
 file(MAKE_DIRECTORY ${DIR})
-execute_process(COMMAND ${PROGRAM} --headless --prefs ${DIR}/prefs.db --scene EngineTestDrag
+execute_process(COMMAND ${PROGRAM} --headless --prefs ${DIR}/prefs.db --scene Mainmenu
                         --window 640x480
                         --screenshot ${DIR}/scene.png RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
@@ -22,7 +22,7 @@ if(NOT size STREQUAL "640x480")
   message(FATAL_ERROR "--window 640x480 wrote a ${size} screenshot")
 endif()
 
-file(WRITE ${DIR}/shape.ht "load EngineTestDrag\nwindow 700x300\nscreenshot ${DIR}/verb.png\n")
+file(WRITE ${DIR}/shape.ht "load Mainmenu\nwindow 700x300\nscreenshot ${DIR}/verb.png\n")
 execute_process(COMMAND ${PROGRAM} --headless --window 640x480 --script ${DIR}/shape.ht
                 RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
