@@ -53,6 +53,9 @@ void PhysicsWorld::Build(Collider2D* c, const Affine2D& frame) {
   PhysicsFixtures& fx = *c->fixtures_;
   PhysicsBody& b = *c->body_;
   DestroyFixtures(c);
+  // Box2D holds a rigid-body-less trigger nowhere: its body is disabled, its
+  // fixtures are in the grid.
+  if (!b.rb && b.body->IsEnabled() == c->isTrigger) b.body->SetEnabled(!c->isTrigger);
   shapeScratch.clear();
   std::string error = c->BuildShapes(shapeScratch);
   c->SaveGeometry();
@@ -109,6 +112,7 @@ void PhysicsWorld::Build(Collider2D* c, const Affine2D& frame) {
     }
   }
   if (b.rb) b.massDirty = true;
+  if (!b.rb && c->isTrigger) PlaceInGrid(c);
   Moved(b);
 }
 
@@ -171,7 +175,20 @@ void PhysicsWorld::ApplyMass(PhysicsBody& b) {
 void PhysicsWorld::Sync() {
   physics::WorldMatrices worlds;
   reparented.clear();
-  for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i], worlds);
+  // Every body is looked at in every phase, and with thousands of them the time
+  // goes to fetching each body, its object and its collider from memory: they
+  // are asked for a few bodies ahead.
+  constexpr size_t kAhead = 8;
+  const size_t n = bodies.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(bodies[i + 2 * kAhead].get());
+    if (i + kAhead < n) {
+      const PhysicsBody* next = bodies[i + kAhead].get();
+      __builtin_prefetch(next->anchor);
+      if (!next->colliders.empty()) __builtin_prefetch(next->colliders.front());
+    }
+    SyncBody(*bodies[i], worlds);
+  }
   // A collider moved under another parent may belong to another rigid body now.
   for (Collider2D* c : reparented) {
     Attach(c);
@@ -188,6 +205,9 @@ void PhysicsWorld::SyncBody(PhysicsBody& b, physics::WorldMatrices& worlds) {
       SetAngle(b, std::atan2(w.b, w.a));
       b.position = ToB2(Vec2{w.tx, w.ty});
       b.body->SetTransform(b.position, b.angle);
+      if (!b.rb)
+        for (Collider2D* c : b.colliders)
+          if (!c->fixtures_->gridIds.empty()) PlaceInGrid(c);
       Moved(b);
       b.replaced = true;
       b.badPlacementLogged = false;

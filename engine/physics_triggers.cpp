@@ -134,6 +134,11 @@ void PhysicsWorld::LookAround(Collider2D* c) {
     query.f = f;
     query.piece = &piece;
     world.QueryAABB(&query, box);
+    // Box2D's skin decides to within 10 epsilon: the grid is asked a shade wider.
+    constexpr float kSlack = 1e-5f;
+    grid.Query({box.lowerBound.x - kSlack, box.lowerBound.y - kSlack, box.upperBound.x + kSlack,
+                box.upperBound.y + kSlack},
+               [&](void* g) { query.ReportFixture(static_cast<b2Fixture*>(g)); });
   }
   // What the collider touched before and no longer does ends; what it touches
   // now and did not begins. Pairs with a collider looked around earlier in this
@@ -159,6 +164,26 @@ void PhysicsWorld::LookAround(Collider2D* c) {
     had.push_back(n);
     n.otherCollider->fixtures_->overlaps.push_back({n.other, n.mine, c});
   }
+}
+
+void PhysicsWorld::PlaceInGrid(Collider2D* c) {
+  PhysicsFixtures& fx = *c->fixtures_;
+  bool fresh = fx.gridIds.empty();
+  for (size_t i = 0; i < fx.list.size(); ++i) {
+    b2Fixture* f = fx.list[i];
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    BoxGrid::Box b{box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y};
+    if (fresh)
+      fx.gridIds.push_back(grid.Insert(b, f));
+    else
+      grid.Move(fx.gridIds[i], b);
+  }
+}
+
+void PhysicsWorld::RemoveFromGrid(Collider2D* c) {
+  for (int id : c->fixtures_->gridIds) grid.Remove(id);
+  c->fixtures_->gridIds.clear();
 }
 
 void PhysicsWorld::DropOverlaps(Collider2D* c) {

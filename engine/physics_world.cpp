@@ -107,6 +107,7 @@ void PhysicsWorld::Unregister(Rigidbody2D* rb) {
 void PhysicsWorld::DestroyFixtures(Collider2D* c) {
   PhysicsFixtures& fx = *c->fixtures_;
   DropOverlaps(c);
+  RemoveFromGrid(c);
   if (c->body_)
     for (b2Fixture* f : fx.list) c->body_->body->DestroyFixture(f);
   fx.list.clear();
@@ -283,6 +284,7 @@ void PhysicsWorld::Step(float dt) {
 // Step 4: simulated bodies move their transforms. Values are compared in
 // Box2D's units so that a body at rest leaves its transform bit for bit alone.
 void PhysicsWorld::WriteBack() {
+  if (rigidbodies.empty()) return;
   for (size_t i = 0; i < bodies.size(); ++i) {
     PhysicsBody& b = *bodies[i];
     if (!b.rb) continue;
@@ -402,6 +404,8 @@ std::vector<Collider2D*> Physics2D::OverlapPoint(Vec2 worldPoint) {
   box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
   box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
   w_->world.QueryAABB(&q, box);
+  w_->grid.Query({box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y},
+                 [&](void* f) { q.ReportFixture(static_cast<b2Fixture*>(f)); });
   std::sort(q.hits.begin(), q.hits.end(),
             [](Collider2D* x, Collider2D* y) { return x->serial_ < y->serial_; });
   return std::move(q.hits);

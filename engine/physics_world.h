@@ -45,6 +45,7 @@
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/physics_geometry.h"
+#include "engine/physics_grid.h"
 
 namespace ht {
 
@@ -58,10 +59,11 @@ struct TriggerOverlap {
 struct PhysicsFixtures {
   std::vector<b2Fixture*> list;
   std::vector<TriggerOverlap> overlaps;
-  uint64_t visited = 0;  // the trigger pass that last looked around this collider
-  Affine2D frame;        // collider object space to body space (world units) at the last build
-  bool pending = false;  // waiting to join at the next Physics phase
-  int regIndex = -1;     // position in PhysicsWorld::colliders
+  std::vector<int> gridIds;  // a rigid-body-less trigger's fixtures in PhysicsWorld::grid
+  uint64_t visited = 0;      // the trigger pass that last looked around this collider
+  Affine2D frame;            // collider object space to body space (world units) at the last build
+  bool pending = false;      // waiting to join at the next Physics phase
+  int regIndex = -1;         // position in PhysicsWorld::colliders
   std::string lastError;
 };
 
@@ -182,6 +184,10 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   std::vector<PhysicsBody*> moved;  // bodies whose trigger overlaps need a new look
   uint64_t triggerPass = 0;
   std::vector<TriggerOverlap> overlapScratch;
+  // The fixtures of rigid-body-less triggers. Their bodies are disabled in Box2D:
+  // they have no Box2D contacts (the trigger pass finds theirs), so Box2D's
+  // broadphase need neither hold nor move them.
+  physics::BoxGrid grid{1.28f};
   std::vector<ColliderShape> shapeScratch;
   std::vector<uint64_t> keyScratch;
 
@@ -238,6 +244,9 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   void LookAround(Collider2D* c);
   // Ends the collider's trigger overlaps (its fixtures are going).
   void DropOverlaps(Collider2D* c);
+  // Puts a rigid-body-less trigger's fixtures where its body now stands.
+  void PlaceInGrid(Collider2D* c);
+  void RemoveFromGrid(Collider2D* c);
 
   // ---- contacts (physics_contacts.cpp) -----------------------------------------
   // Box2D's callbacks: counting only; nothing of the game runs inside them.

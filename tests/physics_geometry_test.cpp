@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
+#include <set>
+
+#include "engine/physics_grid.h"
 
 namespace ht::physics {
 namespace {
@@ -186,6 +190,56 @@ TEST(PhysicsGeometry, NearFrameIgnoresRoundingButNotAMove) {
   deeper.tz = 5;
   EXPECT_TRUE(SamePlacement(x, deeper));
   EXPECT_FALSE(SamePlacement(x, noise));
+}
+
+// The grid answers exactly what a scan of every box would: after inserts, moves
+// within and across cells, removals and reuse of ids, for small boxes, boxes
+// spanning many cells, boxes kept aside for their size, and boxes far off.
+TEST(PhysicsGeometry, BoxGridFindsWhatAScanOfEveryBoxFinds) {
+  BoxGrid grid(1.0f);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(-20, 20), size(0, 3);
+  struct Live {
+    int id;
+    BoxGrid::Box box;
+    std::unique_ptr<int> token;  // what the grid hands back
+  };
+  std::vector<Live> live;
+  auto randomBox = [&](int kind) {
+    float x = pos(rng), y = pos(rng);
+    float w = kind == 0 ? size(rng) : kind == 1 ? 12 + size(rng) : 40 + size(rng);
+    if (kind == 3) x += 1e7f;
+    return BoxGrid::Box{x, y, x + w, y + w * 0.5f};
+  };
+  auto overlaps = [](const BoxGrid::Box& a, const BoxGrid::Box& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    int op = int(rng() % 4);
+    if (op == 0 || live.size() < 20) {
+      Live l{0, randomBox(int(rng() % 4)), std::make_unique<int>(step)};
+      l.id = grid.Insert(l.box, l.token.get());
+      live.push_back(std::move(l));
+    } else if (op == 1) {
+      Live& l = live[rng() % live.size()];
+      float dx = (rng() % 2) ? 0.1f : 5.0f;  // within a cell, or across several
+      l.box.x0 += dx;
+      l.box.x1 += dx;
+      grid.Move(l.id, l.box);
+    } else if (op == 2) {
+      size_t i = rng() % live.size();
+      grid.Remove(live[i].id);
+      live[i] = std::move(live.back());
+      live.pop_back();
+    }
+    BoxGrid::Box q = randomBox(int(step % 4));
+    std::multiset<void*> want, got;
+    for (const Live& l : live)
+      if (overlaps(l.box, q)) want.insert(l.token.get());
+    grid.Query(q, [&](void* user) { got.insert(user); });
+    ASSERT_EQ(got, want) << "step " << step;
+    ASSERT_EQ(grid.size(), live.size());
+  }
 }
 
 }  // namespace
