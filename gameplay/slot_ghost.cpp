@@ -13,7 +13,9 @@ void SlotGhost::Update() {
   GameObject* t = tool.get();
   bool show;
   if (!outline) {
-    show = !t || !t->activeInHierarchy();
+    auto inBar = [](GameObject* g) { return g && g->activeInHierarchy(); };
+    show = !inBar(t);
+    for (const Ref<GameObject>& other : tools) show = show && !inBar(other.get());
   } else if (!t || !t->activeInHierarchy()) {
     show = false;
   } else {
@@ -26,6 +28,7 @@ void SlotGhost::Update() {
 
 HT_REGISTER(SlotGhost) {
   t.field("tool", &SlotGhost::tool);
+  t.field("tools", &SlotGhost::tools);
   t.field("outline", &SlotGhost::outline);
 }
 

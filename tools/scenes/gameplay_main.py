@@ -79,7 +79,8 @@ def tool_bar(scene):
     bar_centre = screen_point(W / 2, BAR_TOP + 260)  # the bar art runs 180 on below the screen
     bar3_art = [bar_centre[0] - dock[0], bar_centre[1] - dock[1], 0]
     cylinder = [CYLINDER_DOCK[0] - WATER_DOCK[0], WATER_DOCK[1] - CYLINDER_DOCK[1], 0]
-    covers = [dock_cover(n + "DockCover", scene.tool_paths.get(t, BAR3 + "/" + n), p)
+    tray_tools = [p for p in scene.tool_paths.values() if p.startswith(TRAY + "/")]
+    covers = [dock_cover(n + "DockCover", [scene.tool_paths.get(t, BAR3 + "/" + n)], p)
               for n, t, p in (("WaterMouthTool", "WaterMouth", [0, 0, 0]),
                               ("CylinderOxygenTool", "CylinderOxygen", cylinder))]
     return obj("ToolBar", [0, 0, 0], [W, H], children=[
@@ -88,7 +89,11 @@ def tool_bar(scene):
         obj("Bar3", dock, [280, 300], active=False,
             children=[obj("Art", bar3_art, [W, 520], [image("Art/UI/bar3")])] + covers
             + scene.outlines[BAR3] + scene.bar3),
-        obj("Tray", slot, [250, 220], children=scene.outlines[TRAY] + scene.tray),
+        # The slot is closed while none of its tools is in the bar (the third
+        # bar's own tools at work, or the level's tools all used).
+        obj("Tray", slot, [250, 220], children=[
+            dock_cover("TrayCover", tray_tools, [0, 0, 0], "Art/UI/tray_slot")]
+            + scene.outlines[TRAY] + scene.tray),
     ])
 
 

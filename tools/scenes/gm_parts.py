@@ -96,11 +96,14 @@ def slot_outline(name, tool_path, sprite, position=None):
                 {"type": "SlotGhost", "tool": tool_path}])
 
 
-def dock_cover(name, tool_path, position):
-    """Closes a dock whose tool is not in the bar, so it does not gape white."""
-    return obj(name, position, svg_size("Art/UI/dock_slot"),
-               [image("Art/UI/dock_slot", color=[0.35, 0.72, 0.94, 1], enabled=False),
-                {"type": "SlotGhost", "tool": tool_path, "outline": False}])
+def dock_cover(name, tool_paths, position, sprite="Art/UI/dock_slot"):
+    """Closes a slot none of whose tools is in the bar, so it does not gape white."""
+    first, *others = tool_paths
+    ghost = {"type": "SlotGhost", "tool": first, "outline": False}
+    if others:
+        ghost["tools"] = others
+    return obj(name, position, svg_size(sprite),
+               [image(sprite, color=[0.35, 0.72, 0.94, 1], enabled=False), ghost])
 
 
 def condition(scene, tools_name, enabled=(), pre=(), not_used=()):
