@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -381,14 +382,16 @@ template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
-  template <class F>
-  TypeBuilder& field(const char* name, F T::*member) {
-    info_.fields.push_back(MakeField(name, member));
+  // Members may be declared by T or by a base of T (a tool's family fields and
+  // default handlers live in its base).
+  template <class F, class B>
+  requires std::is_base_of_v<B, T> TypeBuilder& field(const char* name, F B::*member) {
+    info_.fields.push_back(MakeField<T, F>(name, member));
     lastIsField_ = true;
     return *this;
   }
-  template <class R>
-  TypeBuilder& op(const char* name, R (T::*fn)()) {
+  template <class R, class B>
+  requires std::is_base_of_v<B, T> TypeBuilder& op(const char* name, R (B::*fn)()) {
     lastIsField_ = false;
     OpInfo o;
     o.name = name;
@@ -396,8 +399,8 @@ class TypeBuilder {
     info_.ops.push_back(std::move(o));
     return *this;
   }
-  template <class R, class A>
-  TypeBuilder& op(const char* name, R (T::*fn)(A)) {
+  template <class R, class A, class B>
+  requires std::is_base_of_v<B, T> TypeBuilder& op(const char* name, R (B::*fn)(A)) {
     lastIsField_ = false;
     OpInfo o;
     o.name = name;
@@ -407,7 +410,8 @@ class TypeBuilder {
     return *this;
   }
   // A routine operation: StartCoroutine(name) and bindings start it on the behaviour.
-  TypeBuilder& routine(const char* name, Routine (T::*fn)());
+  template <class B>
+  requires std::is_base_of_v<B, T> TypeBuilder& routine(const char* name, Routine (B::*fn)());
   // The field or operation just described takes the name of a scene that it loads:
   // scene data is then checked for a name that stays in the scene folder.
   TypeBuilder& namesScene() {
@@ -452,7 +456,9 @@ class Registry {
 RoutineHandle StartRoutineByName(Component* c, std::string_view name);
 
 template <class T>
-TypeBuilder<T>& TypeBuilder<T>::routine(const char* name, Routine (T::*fn)()) {
+template <class B>
+requires std::is_base_of_v<B, T> TypeBuilder<T>
+&TypeBuilder<T>::routine(const char* name, Routine (B::*fn)()) {
   OpInfo o;
   o.name = name;
   o.routine = [fn](Component* c) { return (static_cast<T*>(c)->*fn)(); };

@@ -2,16 +2,29 @@
 // pulsing, being dragged at its turn, gliding back when let go early, locking
 // onto its target at contact, and the final return to the tray.
 //
-// Each tool stays its own behaviour class with its own fields (the names below
-// are read from the tool: canMove, isBegin, imgOfTool, stationartyPos, ...) and
-// owns one ToolFamily, configured by a ToolRow of the tool's own values. A tool
-// adds what is its own through optional members the family calls when present:
-//   bool ExtraGate() const            a further condition of the drag handlers
+// A tool derives from ToolBehaviour<Self>, which holds the family fields under
+// the names the scene data uses (canMove, isBegin, imgOfTool, stationartyPos, ...)
+// and the default handlers, and gives its values in a ToolDef:
+//
+//   class SprayTool : public ToolBehaviour<SprayTool> {
+//    public:
+//     static const ToolDef kDef;  // in the .cpp: constexpr ToolDef SprayTool::kDef{
+//     ...                         //   .gateValue = 5, .targetTag = "SprayCollider", ...};
+//   };
+//
+// The tool declares what is its own and hides only the base members it changes:
+// any of the handlers (ObjectPointerDown/Up, ObjectBeginDrag, ObjectDrag,
+// EnableTween, Start, OnTriggerEnter2D, MoveBackE), and these hooks the family
+// calls:
 //   void ShowHints() / HideHints()    its hint objects (required)
+//   bool ExtraGate() const            a further condition of the drag handlers
 //   void HeldLook() / TrayLook()      looks of tools that swap objects, not sprites
 //   void OnContact(GameObject& t)     its reaction at contact, before the lock
 //   void StartWork(GameObject& t)     counts the target and starts its work
 //   void AfterRelease()               anything more a release does
+// Fields the family uses when the tool has them: _gameplayMainManager or
+// _gameplayCommonManager, _setExpression, spriteOfMovableTool2, hintParent, bar3.
+// A tool's registration starts with RegisterToolFamily(t).
 #pragma once
 #include <optional>
 #include <string_view>
@@ -24,6 +37,7 @@
 #include "engine/physics.h"
 #include "engine/resources.h"
 #include "engine/routine.h"
+#include "engine/scene_helpers.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "foundation/my_constants.h"
@@ -67,14 +81,16 @@ enum class Placement {
 // The patient's face may appear after a check-up tool has started.
 enum class LateLookup { None, Once, Twice };
 
-struct ToolRow {
+// A tool's values; every field has the family's usual value, so a definition
+// names only where the tool differs.
+struct ToolDef {
   ToolGate gate = ToolGate::SelectedTool;
   int gateValue = 0;
   // Gates of the release and drag handlers where they differ from `gate`.
-  std::optional<ToolGate> releaseGate, dragGate;
-  std::string_view targetTag;
+  std::optional<ToolGate> releaseGate{}, dragGate{};
+  std::string_view targetTag{};
   // Resource paths; empty where the tool has no such look.
-  std::string_view movableSprite, traySprite, workingSprite;
+  std::string_view movableSprite{}, traySprite{}, workingSprite{};
   bool changePivot = true;
   Vec2 pivot{0.5f, 0.5f};      // while held
   Vec2 restPivot{0.5f, 0.5f};  // back home
@@ -88,65 +104,99 @@ struct ToolRow {
   Placement placement = Placement::Tween;
   Vec3 placeOffset{};
   float placeTime = 0.5f;
-  std::string_view placeEase;  // empty: the package's default
+  std::string_view placeEase{};  // empty: the package's default
   bool rotateOnPlace = false;
   Vec3 placeRotation{};
   LateLookup lateLookup = LateLookup::None;
   bool idleRoutine = false;   // stopped at the drag start, restarted at the release
   bool returnToBar3 = false;  // the tool's home is the third bar layout, not a tray
+  // A tool of the bar, with a pulse to switch and a final return that ends its
+  // step; false for the pieces inside a tooth's close-up.
+  bool barTool = true;
 };
 
-template <class Tool>
-class ToolFamily {
+template <class Self>
+class ToolBehaviour : public Behaviour {
  public:
-  ToolFamily(Tool& tool, const ToolRow& row) : tool_(tool), row_(row) {}
-  const ToolRow& row() const { return row_; }
+  Ref<SoundController> _soundController;
+  Ref<GameObject> moveableParent;
+  Ref<GameObject> stationaryParent;
+  bool canMove = true;
+  Ref<Image> imgOfTool;
+  Sprite spriteOfMovableTool;
+  Sprite spriteOfStationaryTool;
+  Vec3 stationartyPos{};
+  Transform* _rectTransform = nullptr;
+  Ref<BoxCollider2D> _boxCollider2D;
+  Ref<GameObject> finishParticle;
+  Ref<TweenScale> _tweenScaleOfTool;
+  bool isBegin = false;
+
+  static const ToolDef& def() { return Self::kDef; }
+
+  // ---- the default handlers
+  void ObjectPointerDown() {}
+  void ObjectPointerUp() { Release(); }
+  void ObjectBeginDrag() { BeginDrag(); }
+  void ObjectDrag() { Drag(); }
+  void ObjectEndDrag() {}
+  void EnableTween() { SetPulse(true); }
+  void Start() override { SetUp(); }
+  void OnTriggerEnter2D(Collider2D& other) override { Contact(other); }
+
+  // ---- hooks a tool may hide
+  bool ExtraGate() const { return true; }
+  void HeldLook() {}
+  void TrayLook() {}
+  void OnContact(GameObject&) {}
+  void StartWork(GameObject&) {}
+  void AfterRelease() {}
 
   // Set-up when the tool's object starts.
   void SetUp() {
-    Tool& t = tool_;
-    GameObject* go = t.gameObject();
-    t._tweenScaleOfTool = go->template GetComponent<TweenScale>();
-    t._soundController = SoundController::Instance();
+    Self& t = self();
+    GameObject* go = gameObject();
+    _tweenScaleOfTool = go->GetComponent<TweenScale>();
+    _soundController = SoundController::Instance();
     Engine& e = Engine::Get();
     if constexpr (requires { t._gameplayMainManager; })
       t._gameplayMainManager = e.FindObjectOfType<GameplayMainManager>();
     if constexpr (requires { t._gameplayCommonManager; })
       t._gameplayCommonManager = e.FindObjectOfType<GameplayCommonManager>();
-    t.imgOfTool = go->template GetComponent<Image>();
-    if (!row_.movableSprite.empty())
-      t.spriteOfMovableTool = Resources::LoadSprite(row_.movableSprite);
-    if (!row_.traySprite.empty()) t.spriteOfStationaryTool = Resources::LoadSprite(row_.traySprite);
+    imgOfTool = go->GetComponent<Image>();
+    if (!def().movableSprite.empty())
+      spriteOfMovableTool = Resources::LoadSprite(def().movableSprite);
+    if (!def().traySprite.empty()) spriteOfStationaryTool = Resources::LoadSprite(def().traySprite);
     if constexpr (requires { t.spriteOfMovableTool2; })
-      if (!row_.workingSprite.empty())
-        t.spriteOfMovableTool2 = Resources::LoadSprite(row_.workingSprite);
-    t._rectTransform = &t.transform();
-    t._boxCollider2D = go->template GetComponent<BoxCollider2D>();
-    t.stationartyPos = t.transform().localPosition;
+      if (!def().workingSprite.empty())
+        t.spriteOfMovableTool2 = Resources::LoadSprite(def().workingSprite);
+    _rectTransform = &transform();
+    _boxCollider2D = go->GetComponent<BoxCollider2D>();
+    stationartyPos = transform().localPosition;
     if constexpr (requires { t._setExpression; }) {
       t._setExpression = e.FindObjectOfType<SetExpression>();
-      if (row_.lateLookup != LateLookup::None)
-        t.StartCoroutine(LateRefrenceAssignerE(), "LateRefrenceAssignerE");
+      if (def().lateLookup != LateLookup::None)
+        StartCoroutine(LateRefrenceAssignerE(), "LateRefrenceAssignerE");
     }
-    if (row_.idleRoutine) t.StartCoroutine(kIdleRoutine);
+    if (def().idleRoutine) StartCoroutine(kIdleRoutine);
   }
 
   // canMove and the member's gate.
-  bool Gate() const { return Gate(row_.gate); }
+  bool Gate() const { return Gate(def().gate); }
   bool Gate(ToolGate gate) const {
-    Tool& t = tool_;
-    if (!t.canMove) return false;
+    const Self& t = self();
+    if (!canMove) return false;
     bool open = true;
     switch (gate) {
       case ToolGate::SelectedTool:
         if constexpr (requires { t._gameplayMainManager; })
           open = t._gameplayMainManager &&
-                 t._gameplayMainManager->currentSelectedTool == row_.gateValue;
+                 t._gameplayMainManager->currentSelectedTool == def().gateValue;
         break;
       case ToolGate::CheckupTurn:
         if constexpr (requires { t._gameplayCommonManager; })
-          open =
-              t._gameplayCommonManager && t._gameplayCommonManager->processedTool == row_.gateValue;
+          open = t._gameplayCommonManager &&
+                 t._gameplayCommonManager->processedTool == def().gateValue;
         break;
       case ToolGate::NotBusy:
         if constexpr (requires { t._gameplayMainManager; })
@@ -155,81 +205,79 @@ class ToolFamily {
       case ToolGate::CanMoveOnly:
         break;
     }
-    if constexpr (requires { t.ExtraGate(); }) open = open && t.ExtraGate();
-    return open;
+    return open && t.ExtraGate();
   }
 
   // The drag start; false when the gate is closed.
   bool BeginDrag() {
     if (!Gate()) return false;
-    Tool& t = tool_;
-    if (row_.idleRoutine) t.StopCoroutine(kIdleRoutine);
+    Self& t = self();
+    if (def().idleRoutine) StopCoroutine(kIdleRoutine);
     PlayTap();
     FollowPointer();
-    if constexpr (requires { t.HeldLook(); }) t.HeldLook();
-    if (!row_.movableSprite.empty()) ShowSprite(t.spriteOfMovableTool);
-    if (row_.changePivot) t.transform().SetPivot(row_.pivot);
+    t.HeldLook();
+    if (!def().movableSprite.empty()) ShowSprite(spriteOfMovableTool);
+    if (def().changePivot) transform().SetPivot(def().pivot);
     SetCollider(true);
     SetPulse(false);
-    t.transform().localScale = {1, 1, 1};
+    transform().localScale = {1, 1, 1};
     // Again at full size: a pulse caught mid-breath scaled the way to the tip.
     FollowPointer();
     t.ShowHints();
-    t.isBegin = true;
+    isBegin = true;
     return true;
   }
 
   bool Drag() {
-    if (!Gate(row_.dragGate.value_or(row_.gate)) || (row_.usesIsBegin && !tool_.isBegin))
-      return false;
+    if (!Gate(def().dragGate.value_or(def().gate)) || (def().usesIsBegin && !isBegin)) return false;
     FollowPointer();
     return true;
   }
 
   // Letting go before the target was reached.
   bool Release() {
-    if (!Gate(row_.releaseGate.value_or(row_.gate))) return false;
+    if (!Gate(def().releaseGate.value_or(def().gate))) return false;
     // Let go by the finger where it does nothing: a soft "not here" as it glides home.
-    if (tool_.isBegin && Input::GetMouseButtonUp(0) && tool_._soundController)
-      tool_._soundController->PlayNotHereSound();
+    if (isBegin && Input::GetMouseButtonUp(0) && _soundController)
+      _soundController->PlayNotHereSound();
     ReleaseMoves();
     return true;
   }
 
   // The glide home of an early release, for tools whose release gate differs.
   void ReleaseMoves() {
-    Tool& t = tool_;
-    if (row_.idleRoutine) t.StartCoroutine(kIdleRoutine);
+    Self& t = self();
+    if (def().idleRoutine) StartCoroutine(kIdleRoutine);
     GoHome();
-    Tween::MoveTo(t.gameObject(), ReturnArgs(row_.releaseTime, row_.releaseEase));
-    if constexpr (requires { t.TrayLook(); }) t.TrayLook();
-    if (!row_.traySprite.empty()) ShowSprite(t.spriteOfStationaryTool);
+    Tween::MoveTo(gameObject(), ReturnArgs(def().releaseTime, def().releaseEase));
+    t.TrayLook();
+    if (!def().traySprite.empty()) ShowSprite(spriteOfStationaryTool);
     SetCollider(false);
-    if (row_.releasePulse == ReleasePulse::Always ||
-        (row_.releasePulse == ReleasePulse::IfBegun && t.isBegin))
+    if (def().releasePulse == ReleasePulse::Always ||
+        (def().releasePulse == ReleasePulse::IfBegun && isBegin))
       SetPulse(true);
     t.HideHints();
-    if constexpr (requires { t.AfterRelease(); }) t.AfterRelease();
+    t.AfterRelease();
   }
 
   bool IsTarget(const Collider2D& other) const {
-    return other.gameObject() && other.gameObject()->tag == row_.targetTag;
+    return other.gameObject() && other.gameObject()->tag == def().targetTag;
   }
 
   // The lock onto a target; false for colliders of any other tag.
   bool Contact(Collider2D& other) {
     // A bigger contact box may touch two targets in one physics step: the first
     // locks the tool, the second waits for a later drag.
-    if (!IsTarget(other) || !tool_.canMove) return false;
-    Tool& t = tool_;
+    if (!IsTarget(other) || !canMove) return false;
+    Self& t = self();
     GameObject* target = other.gameObject();
     if constexpr (requires { t._gameplayMainManager; })
-      if (row_.marksBusy && t._gameplayMainManager) t._gameplayMainManager->toolSelected = true;
-    t.gameObject()->SetParent(t.moveableParent.get(), true);
+      if (def().marksBusy && t._gameplayMainManager) t._gameplayMainManager->toolSelected = true;
+    gameObject()->SetParent(moveableParent.get(), true);
     t.HideHints();
-    if constexpr (requires { t.OnContact(*target); }) t.OnContact(*target);
-    t.canMove = false;
-    t.isBegin = false;
+    t.OnContact(*target);
+    canMove = false;
+    isBegin = false;
     Place(*target);
     other.SetEnabled(false);
     t.StartWork(*target);
@@ -238,20 +286,19 @@ class ToolFamily {
 
   // The standard final return: back to the tray, done sound, next step.
   Routine MoveBackE() {
-    Tool& t = tool_;
+    Self& t = self();
     if constexpr (requires { t.hintParent; })
       if (t.hintParent) t.hintParent->SetActive(false);
-    t.canMove = false;
-    Tween::RotateTo(t.gameObject(),
-                    {{"rotation", Vec3{0, 0, 0}}, {"time", 0.5f}, {"islocal", true}});
+    canMove = false;
+    Tween::RotateTo(gameObject(), {{"rotation", Vec3{0, 0, 0}}, {"time", 0.5f}, {"islocal", true}});
     GoHome();
-    if constexpr (requires { t.TrayLook(); }) t.TrayLook();
-    if (t.imgOfTool && t.spriteOfStationaryTool) t.imgOfTool->sprite = t.spriteOfStationaryTool;
-    Tween::MoveTo(t.gameObject(), ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
-    if (t.imgOfTool && t.spriteOfStationaryTool) t.imgOfTool->SetNativeSize();
+    t.TrayLook();
+    if (imgOfTool && spriteOfStationaryTool) imgOfTool->sprite = spriteOfStationaryTool;
+    Tween::MoveTo(gameObject(), ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+    if (imgOfTool && spriteOfStationaryTool) imgOfTool->SetNativeSize();
     SetCollider(false);
     co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
-    if (t._soundController) t._soundController->PlayDoneEffectSound();
+    if (_soundController) _soundController->PlayDoneEffectSound();
     SetPulse(false);
     CallNextTool();
   }
@@ -259,10 +306,10 @@ class ToolFamily {
   // Check-up tools look the patient's face up again once the controller has
   // shown the patient.
   Routine LateRefrenceAssignerE() {
-    Tool& t = tool_;
+    Self& t = self();
     if constexpr (requires { t._setExpression; }) {
       Engine& e = Engine::Get();
-      if (row_.lateLookup == LateLookup::Once) {
+      if (def().lateLookup == LateLookup::Once) {
         co_await WaitForSeconds(3);
         t._setExpression = e.FindObjectOfType<SetExpression>();
       } else {
@@ -281,7 +328,7 @@ class ToolFamily {
   }
 
   void CallNextTool() {
-    Tool& t = tool_;
+    Self& t = self();
     if constexpr (requires { t._gameplayMainManager; })
       if (t._gameplayMainManager) t._gameplayMainManager->NextTool();
     if constexpr (requires { t._gameplayCommonManager; })
@@ -294,10 +341,10 @@ class ToolFamily {
   // what the child touches is what the tool works on.
   void FollowPointer() {
     Vec3 p = Input::mousePosition();
-    Vec3 world = Camera::main()->ScreenToWorldPoint({p.x, p.y + row_.pointerOffsetY, 10});
-    Transform& tr = tool_.transform();
+    Vec3 world = Camera::main()->ScreenToWorldPoint({p.x, p.y + def().pointerOffsetY, 10});
+    Transform& tr = transform();
     tr.SetPosition(world);
-    if (Collider2D* c = tool_._boxCollider2D.get()) {
+    if (Collider2D* c = _boxCollider2D.get()) {
       Vec2 o = c->offset;
       if (o.x != 0 || o.y != 0) {
         Vec3 end = tr.TransformPoint({o.x, o.y, 0});
@@ -307,24 +354,24 @@ class ToolFamily {
   }
 
   void ShowSprite(const Sprite& s) {
-    if (Image* img = tool_.imgOfTool.get()) {
+    if (Image* img = imgOfTool.get()) {
       img->sprite = s;
       img->SetNativeSize();
     }
   }
 
   void SetCollider(bool on) {
-    if (Collider2D* c = tool_._boxCollider2D.get()) c->SetEnabled(on);
+    if (Collider2D* c = _boxCollider2D.get()) c->SetEnabled(on);
   }
 
   void SetPulse(bool on) {
-    if (TweenScale* p = tool_._tweenScaleOfTool.get()) p->SetEnabled(on);
+    if (TweenScale* p = _tweenScaleOfTool.get()) p->SetEnabled(on);
   }
 
   void PlayTap() {
-    SoundController* s = tool_._soundController.get();
+    SoundController* s = _soundController.get();
     if (!s) return;
-    switch (row_.tap) {
+    switch (def().tap) {
       case TapSound::None:
         break;
       case TapSound::ButtonTap:
@@ -341,103 +388,42 @@ class ToolFamily {
 
   // Into the tray (or the third bar layout) with the tool's resting pivot.
   void GoHome() {
-    Tool& t = tool_;
-    GameObject* home = t.stationaryParent.get();
+    Self& t = self();
+    GameObject* home = stationaryParent.get();
     if constexpr (requires { t.bar3; })
-      if (row_.returnToBar3) home = t.bar3.get();
-    t.gameObject()->SetParent(home, true);
-    t.transform().SetPivot(row_.restPivot);
+      if (def().returnToBar3) home = t.bar3.get();
+    gameObject()->SetParent(home, true);
+    transform().SetPivot(def().restPivot);
   }
 
   TweenArgs ReturnArgs(float time, std::string_view ease) const {
-    TweenArgs a{{"position", tool_.stationartyPos}, {"time", time}, {"islocal", true}};
-    if (!ease.empty()) a.Set("easetype", ease);
-    return a;
+    return LocalTween("position", stationartyPos, time, ease);
   }
 
  private:
+  Self& self() { return static_cast<Self&>(*this); }
+  const Self& self() const { return static_cast<const Self&>(*this); }
+
   void Place(GameObject& target) {
-    GameObject* go = tool_.gameObject();
-    Vec3 at = row_.placement == Placement::FixedTween
-                  ? row_.placeOffset
-                  : target.transform.localPosition + row_.placeOffset;
-    switch (row_.placement) {
+    Vec3 at = def().placement == Placement::FixedTween
+                  ? def().placeOffset
+                  : target.transform.localPosition + def().placeOffset;
+    switch (def().placement) {
       case Placement::None:
         return;
       case Placement::AtOnce:
-        tool_.transform().localPosition = at;
+        transform().localPosition = at;
         break;
       case Placement::Tween:
-      case Placement::FixedTween: {
-        TweenArgs a{{"position", at}, {"time", row_.placeTime}, {"islocal", true}};
-        if (!row_.placeEase.empty()) a.Set("easetype", row_.placeEase);
-        Tween::MoveTo(go, a);
+      case Placement::FixedTween:
+        Tween::MoveTo(gameObject(), LocalTween("position", at, def().placeTime, def().placeEase));
         break;
-      }
     }
-    if (row_.rotateOnPlace) {
-      TweenArgs r{{"rotation", row_.placeRotation}, {"time", row_.placeTime}, {"islocal", true}};
-      if (!row_.placeEase.empty()) r.Set("easetype", row_.placeEase);
-      Tween::RotateTo(go, r);
-    }
+    if (def().rotateOnPlace)
+      Tween::RotateTo(gameObject(), LocalTween("rotation", def().placeRotation, def().placeTime,
+                                               def().placeEase));
   }
-
-  Tool& tool_;
-  const ToolRow& row_;
 };
-
-}  // namespace ht
-
-// The family fields every tool declares, under the names the scene data uses.
-#define HT_TOOL_FAMILY_FIELDS            \
-  Ref<SoundController> _soundController; \
-  Ref<GameObject> moveableParent;        \
-  Ref<GameObject> stationaryParent;      \
-  bool canMove = true;                   \
-  Ref<Image> imgOfTool;                  \
-  Sprite spriteOfMovableTool;            \
-  Sprite spriteOfStationaryTool;         \
-  Vec3 stationartyPos{};                 \
-  Transform* _rectTransform = nullptr;   \
-  Ref<BoxCollider2D> _boxCollider2D;     \
-  Ref<GameObject> finishParticle;        \
-  Ref<TweenScale> _tweenScaleOfTool;     \
-  bool isBegin = false
-
-// The drag start, drag, pulse switch, set-up and contact as the family does them.
-#define HT_TOOL_FAMILY_CORE(Type)                     \
-  static const ToolRow& Row();                        \
-  ToolFamily<Type> family_{*this, Row()};             \
-  void ObjectBeginDrag() {                            \
-    family_.BeginDrag();                              \
-  }                                                   \
-  void ObjectDrag() {                                 \
-    family_.Drag();                                   \
-  }                                                   \
-  void ObjectEndDrag() {}                             \
-  void EnableTween() {                                \
-    family_.SetPulse(true);                           \
-  }                                                   \
-  void Start() override {                             \
-    family_.SetUp();                                  \
-  }                                                   \
-  void OnTriggerEnter2D(Collider2D& other) override { \
-    family_.Contact(other);                           \
-  }
-
-// The five pointer handlers, the pulse switch, set-up, contact and final return
-// as the family does them. A tool whose handling differs writes its own.
-#define HT_TOOL_FAMILY_HANDLERS(Type) \
-  HT_TOOL_FAMILY_CORE(Type)           \
-  void ObjectPointerDown() {}         \
-  void ObjectPointerUp() {            \
-    family_.Release();                \
-  }                                   \
-  Routine MoveBackE() {               \
-    return family_.MoveBackE();       \
-  }
-
-namespace ht {
 
 // Registers the family fields and handlers a tool has.
 template <class T>
@@ -474,27 +460,12 @@ void RegisterToolFamily(TypeBuilder<T>& t) {
   t.op("ObjectBeginDrag", &T::ObjectBeginDrag);
   t.op("ObjectDrag", &T::ObjectDrag);
   t.op("ObjectEndDrag", &T::ObjectEndDrag);
-  if constexpr (requires { &T::EnableTween; }) t.op("EnableTween", &T::EnableTween);
-  if constexpr (requires { &T::MoveBackE; }) t.routine("MoveBackE", &T::MoveBackE);
-}
-
-// Shows or hides a list of hint objects, whichever of them exist.
-inline void SetHints(std::initializer_list<const Ref<GameObject>*> hints, bool on) {
-  for (const Ref<GameObject>* h : hints)
-    if (GameObject* g = h->get()) g->SetActive(on);
-}
-
-// Switches an object that may be missing from the scene data.
-inline void SetActiveIfSet(const Ref<GameObject>& g, bool on) {
-  if (GameObject* o = g.get()) o->SetActive(on);
-}
-
-// Hash arguments of a local tween: one target value, a time and an optional ease
-// (empty: the package's default).
-inline TweenArgs LocalTween(const char* key, Vec3 v, float time, std::string_view ease = {}) {
-  TweenArgs a{{key, v}, {"time", time}, {"islocal", true}};
-  if (!ease.empty()) a.Set("easetype", ease);
-  return a;
+  if (T::kDef.barTool) {
+    t.op("EnableTween", &T::EnableTween);
+    t.routine("MoveBackE", &T::MoveBackE);
+  }
+  if constexpr (requires { &T::_setExpression; })
+    t.routine("LateRefrenceAssignerE", &T::LateRefrenceAssignerE);
 }
 
 }  // namespace ht

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/scene_helpers.h"
 #include "engine/tween.h"
 #include "foundation/sound_controller.h"
 #include "gameplay/tools/cleaning_tools.h"
@@ -53,12 +54,6 @@ void HideNow(GameObject* g) {
 
 void PlayIfOn(AudioSource* source) {
   if (source && SoundController::EffectsOn()) source->Play();
-}
-
-TweenArgs Local(const char* key, Vec3 v, float time, std::string_view ease = {}) {
-  TweenArgs a{{key, v}, {"time", time}, {"islocal", true}};
-  if (!ease.empty()) a.Set("easetype", ease);
-  return a;
 }
 
 void ForEachBelow(GameObject* g, const std::function<void(GameObject*)>& f) {
@@ -122,7 +117,7 @@ void Bar_Script::Start() {
 
 Routine Bar_Script::BarSlider(Ref<GameObject> bar) {
   co_await WaitForSeconds(0.5f);
-  if (GameObject* b = bar.get()) Tween::MoveTo(b, Local("position", {0, 425, 0}, 1));
+  if (GameObject* b = bar.get()) Tween::MoveTo(b, LocalTween("position", {0, 425, 0}, 1));
 }
 
 // ---- shelf ingredients -----------------------------------------------------------
@@ -227,7 +222,7 @@ void BowlCollider::OnTriggerEnter2D(Collider2D& other) {
     bowlChild->transform.localPosition = {1, -3, 0};
   }
   FadeBarObject(*bowlChild);
-  Tween::MoveTo(g, Local("position", {5, 120, 0}, 0.1f));
+  Tween::MoveTo(g, LocalTween("position", {5, 120, 0}, 0.1f));
   GameObject* fx = g->GetChild(0);
   ObjectParticles = fx->GetComponent<ParticleSystem>();
   if (AudioSource* a = fx->GetComponent<AudioSource>()) ObjectAudio = a;
@@ -292,13 +287,13 @@ Routine BowlCollider::StopParticles(Ref<GameObject> other) {
   }
   if (g->name == kHoneyStick) {
     g->SetParent(Honey_Shelf.get(), true);
-    Tween::MoveTo(g, Local("position", {0, 0, 0}, 0.25f));
+    Tween::MoveTo(g, LocalTween("position", {0, 0, 0}, 0.25f));
     co_await WaitForSeconds(0.3f);
     SetImage(other.get(), false);
     animation_on = false;
   } else {
     g->SetParent(Shelf.get(), true);
-    Tween::MoveTo(g, Local("position", returnPosition, 0.25f));
+    Tween::MoveTo(g, LocalTween("position", returnPosition, 0.25f));
     animation_on = false;
   }
 }
@@ -308,7 +303,8 @@ Routine BowlCollider::BowlStickAnimation(Ref<GameObject> bowl) {
   for (int n = 0; n < 3; ++n) {
     co_await WaitForSeconds(1);
     GameObject* b = bowl.get();
-    if (b && b->childCount() > 3) Tween::MoveTo(b->GetChild(3), Local("position", {0, 0, 0}, 5));
+    if (b && b->childCount() > 3)
+      Tween::MoveTo(b->GetChild(3), LocalTween("position", {0, 0, 0}, 5));
   }
 }
 
@@ -334,9 +330,9 @@ void BowlStick::ObjectPointerDown() {
 
 void BowlStick::EnableStick() {
   PlayIfOn(MakeingToothPast.get());
-  Tween::RotateTo(gameObject(), Local("rotation", {0, 0, 0}, 0.3f, "linear"));
+  Tween::RotateTo(gameObject(), LocalTween("rotation", {0, 0, 0}, 0.3f, "linear"));
   Tween::MoveTo(gameObject(),
-                Local("position", transform().localPosition - Vec3{30, 0, 0}, 0.3f, "linear"));
+                LocalTween("position", transform().localPosition - Vec3{30, 0, 0}, 0.3f, "linear"));
   if (TweenScale* p = _tweenScale.get()) p->SetEnabled(true);
 }
 
@@ -346,15 +342,16 @@ Routine BowlStick::BowlStickE() {
   if (Animator* a = anim.get()) a->SetEnabled(true);
   co_await WaitForSeconds(8);
   if (Animator* a = anim.get()) a->SetEnabled(false);
-  Tween::MoveTo(gameObject(), Local("position", {81, -12, 0}, 1));
-  Tween::RotateTo(gameObject(), Local("rotation", {0, 0, 320}, 1));
+  Tween::MoveTo(gameObject(), LocalTween("position", {81, -12, 0}, 1));
+  Tween::RotateTo(gameObject(), LocalTween("rotation", {0, 0, 320}, 1));
   co_await WaitForSeconds(2);
   if (TeethBrushTool* brush = _teethBrushTool.get()) brush->EnableTween();
   if (AudioSource* a = MakeingToothPast.get()) a->Stop();
   if (GameObject* p = parent.get())
-    Tween::MoveTo(p, Local("position", {0, -100, 0}, 0.2f, "linear"));
+    Tween::MoveTo(p, LocalTween("position", {0, -100, 0}, 0.2f, "linear"));
   co_await WaitForSeconds(0.15f);
-  if (GameObject* p = parent.get()) Tween::MoveTo(p, Local("position", {0, 1700, 0}, 1, "linear"));
+  if (GameObject* p = parent.get())
+    Tween::MoveTo(p, LocalTween("position", {0, 1700, 0}, 1, "linear"));
   co_await WaitForSeconds(1.2f);
   if (GameObject* panel = toothPastePanel.get()) panel->SetActive(false);
 }

@@ -42,7 +42,7 @@ class CheckupToolsTest : public EngineTest {
   // would, and lifts the finger.
   template <class T>
   void DragOnto(T* tool, std::string_view target) {
-    manager->processedTool = T::Row().gateValue;
+    manager->processedTool = T::kDef.gateValue;
     PointAt(tool->transform().position());
     tool->ObjectBeginDrag();
     ASSERT_TRUE(tool->isBegin);

@@ -82,7 +82,7 @@ class CleaningToolsTest : public EngineTest {
   void HoldBrush() {
     brush->SetToothpaste();
     PointAt(0, 0);
-    ASSERT_TRUE(brush->family_.BeginDrag());
+    ASSERT_TRUE(brush->BeginDrag());
   }
   // The held brush passes across the stain once: on, then off again.
   void Stroke() {

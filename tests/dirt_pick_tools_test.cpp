@@ -133,7 +133,7 @@ class DirtPickTest : public EngineTest {
   // From the tray slot onto a piece, as a finger drags it, and the finger lifted.
   template <class T>
   void PickUp(T* tool, std::string_view piece) {
-    main->currentSelectedTool = T::Row().gateValue;
+    main->currentSelectedTool = T::kDef.gateValue;
     PointAt(tool->transform().position());
     tool->ObjectBeginDrag();
     ASSERT_TRUE(tool->isBegin);

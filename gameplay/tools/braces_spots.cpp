@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/reflect.h"
+#include "engine/scene_helpers.h"
 #include "engine/tween.h"
 #include "gameplay/tools/braces_tools.h"
 
@@ -13,16 +14,6 @@ namespace {
 
 void MissingField(const Component& c, const char* type, const char* field, const char* what) {
   Log::Error(std::string(type) + " on " + c.gameObject()->Path() + ": " + field + " " + what);
-}
-
-void Hide(const Ref<GameObject>& g) {
-  if (GameObject* o = g.get()) o->SetActive(false);
-}
-
-TweenArgs Local(const char* key, Vec3 v, float time, std::string_view ease = {}) {
-  TweenArgs a{{key, v}, {"time", time}, {"islocal", true}};
-  if (!ease.empty()) a.Set("easetype", ease);
-  return a;
 }
 
 // A spot is served by the tool object of this name. When that object is the
@@ -38,9 +29,9 @@ bool ServedBy(const Collider2D& other, std::string_view toolName, const GameObje
 
 // The pop of an image appearing on a spot: up past its size, then settling.
 Routine Pop(Ref<GameObject> image) {
-  if (GameObject* g = image.get()) Tween::ScaleTo(g, Local("scale", {1.3f, 1.3f, 1.3f}, 0.5f));
+  if (GameObject* g = image.get()) Tween::ScaleTo(g, LocalTween("scale", {1.3f, 1.3f, 1.3f}, 0.5f));
   co_await WaitForSeconds(0.5f);
-  if (GameObject* g = image.get()) Tween::ScaleTo(g, Local("scale", {1, 1, 1}, 0.2f));
+  if (GameObject* g = image.get()) Tween::ScaleTo(g, LocalTween("scale", {1, 1, 1}, 0.2f));
   co_await WaitForSeconds(0.2f);
 }
 
@@ -55,7 +46,7 @@ void BracesCreamCollider::Start() {
 
 void BracesCreamCollider::OnTriggerEnter2D(Collider2D& other) {
   if (!ServedBy<BracesCreamTool>(other, "BracesCreamTool", *gameObject())) return;
-  Hide(hint);
+  SetActiveIfSet(hint, false);
   if (_boxCollider2D) _boxCollider2D->SetEnabled(false);
   Log::Info("Collided with braces cream tool");
   StartCoroutine(CreamAnimE(), "CreamAnimE");
@@ -88,7 +79,7 @@ void BracesCollider::Start() {
 
 void BracesCollider::OnTriggerEnter2D(Collider2D& other) {
   if (!ServedBy<BracesTool>(other, "BracesTool", *gameObject())) return;
-  Hide(hint);
+  SetActiveIfSet(hint, false);
   if (_boxCollider2D) _boxCollider2D->SetEnabled(false);
   Log::Info("Collided with braces  tool");
   StartCoroutine(BracesAnimE(), "BracesAnimE");
@@ -99,8 +90,8 @@ Routine BracesCollider::BracesAnimE() {
   co_await Pop(bracesImageGO);
   if (Image* cream = imgOfBracesCream.get()) cream->CrossFadeAlpha(0, kStraighteningTime, true);
   if (GameObject* tooth = teethToCorrect.get()) {
-    Tween::RotateTo(tooth, Local("rotation", {0, 0, 0}, kStraighteningTime, "linear"));
-    Tween::MoveTo(tooth, Local("position", correctPos, kStraighteningTime, "linear"));
+    Tween::RotateTo(tooth, LocalTween("rotation", {0, 0, 0}, kStraighteningTime, "linear"));
+    Tween::MoveTo(tooth, LocalTween("position", correctPos, kStraighteningTime, "linear"));
   }
 }
 
@@ -127,9 +118,9 @@ Routine BracesTimer::TimerE() {
   if (!slide) co_return;
   // Measured on the bar, not on the parent that moves.
   const float x = imgOfTimer ? imgOfTimer->transform().localPosition.x : 0.0f;
-  Tween::MoveTo(slide, Local("position", {x + 30, 0, 0}, 0.3f, "linear"));
+  Tween::MoveTo(slide, LocalTween("position", {x + 30, 0, 0}, 0.3f, "linear"));
   co_await WaitForSeconds(0.25f);
-  Tween::MoveTo(slide, Local("position", {x - 500, 0, 0}, 0.5f, "linear"));
+  Tween::MoveTo(slide, LocalTween("position", {x - 500, 0, 0}, 0.5f, "linear"));
 }
 
 // ---- registration ------------------------------------------------------------------

@@ -6,29 +6,20 @@ namespace ht {
 
 namespace {
 
-// A tool counts a spot only while it is still held: the first spot it locks onto
-// switches its collider off, and a second spot touched in the same physics step
-// must not be counted too (it would end the step a spot early and call NextTool
-// twice).
-template <class Tool>
-bool Held(const Tool& t) {
-  return !t._boxCollider2D || t._boxCollider2D->enabled();
-}
-
 // The first half of the final return: into the tray slot, upright, tray look.
 template <class Tool>
 void BackToTray(Tool& t) {
-  t.family_.ShowSprite(t.spriteOfStationaryTool);
-  t.family_.GoHome();
-  Tween::RotateTo(t.gameObject(), {{"rotation", Vec3{0, 0, 0}}, {"time", 0.5f}, {"islocal", true}});
-  Tween::MoveTo(t.gameObject(), t.family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  t.ShowSprite(t.spriteOfStationaryTool);
+  t.GoHome();
+  Tween::RotateTo(t.gameObject(), LocalTween("rotation", {}, 0.5f));
+  Tween::MoveTo(t.gameObject(), t.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
 }
 
 // After a trip: ready for the next spot, or (both spots served) the finish
 // sparkle comes up and true is returned.
 template <class Tool>
 bool AllSpotsServed(Tool& t) {
-  t.family_.SetPulse(false);
+  t.SetPulse(false);
   if (t.count < Tool::kSpots) {
     t.canMove = true;
     return false;
@@ -41,60 +32,42 @@ bool AllSpotsServed(Tool& t) {
 // The lock onto a spot both tools share; false when the contact does not count.
 template <class Tool>
 bool LockOnto(Tool& t, Collider2D& other) {
-  if (!t.family_.IsTarget(other) || !Held(t)) return false;
+  if (!t.IsTarget(other) || !t.Held()) return false;
   GameObject& spot = *other.gameObject();
   t.canMove = false;
   t.isBegin = false;
   t.count += 1;
-  t.family_.SetCollider(false);
+  t.SetCollider(false);
   t.workSpot = &spot;
   t.gameObject()->SetParent(t.moveableParent.get(), true);
-  const ToolRow& row = t.family_.row();
-  TweenArgs a{{"position", spot.transform.localPosition + row.placeOffset},
-              {"time", row.placeTime},
-              {"islocal", true}};
-  if (!row.placeEase.empty()) a.Set("easetype", row.placeEase);
-  Tween::MoveTo(t.gameObject(), a);
+  const ToolDef& def = t.def();
+  Tween::MoveTo(t.gameObject(),
+                LocalTween("position", spot.transform.localPosition + def.placeOffset,
+                           def.placeTime, def.placeEase));
   return true;
-}
-
-template <class Tool>
-bool Takes(const Tool& t, const GameObject& spot) {
-  return Held(t) || t.workSpot.get() == &spot;
 }
 
 }  // namespace
 
 // ---- braces cream ------------------------------------------------------------------
 
-const ToolRow& BracesCreamTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::BracesCream) + 1;
-    r.targetTag = "BracesCreamCollider";
-    r.movableSprite = "Gameplay/ToolsMove/11";
-    r.traySprite = "Gameplay/Tray/11";
-    r.workingSprite = "Gameplay/ToolsMove/11-1";
-    r.placement = Placement::Tween;
+constexpr ToolDef BracesCreamTool::kDef{
+    .gateValue = int(ToolsName::BracesCream) + 1,
+    .targetTag = "BracesCreamCollider",
+    .movableSprite = "Gameplay/ToolsMove/11",
+    .traySprite = "Gameplay/Tray/11",
+    .workingSprite = "Gameplay/ToolsMove/11-1",
     // The nozzle sits this far up and right of the tube's centre.
-    r.placeOffset = {-68, -92, 0};
-    r.placeTime = 0.2f;
-    r.placeEase = "linear";
-    return r;
-  }();
-  return row;
-}
+    .placeOffset = {-68, -92, 0},
+    .placeTime = 0.2f,
+    .placeEase = "linear",
+};
 
 void BracesCreamTool::OnTriggerEnter2D(Collider2D& other) {
   if (!LockOnto(*this, other)) return;
   if (_gameplayMainManager) _gameplayMainManager->toolSelected = true;
   if (SoundController* s = _soundController.get()) s->PlayCreamSound();
   StartCoroutine(MoveBackE(), "MoveBackE");
-}
-
-bool BracesCreamTool::TakesSpot(const GameObject& spot) const {
-  return Takes(*this, spot);
 }
 
 Routine BracesCreamTool::MoveBackE() {
@@ -106,33 +79,26 @@ Routine BracesCreamTool::MoveBackE() {
   if (imgOfTool) imgOfTool->sprite = spriteOfMovableTool;
   co_await WaitForSeconds(2);
   BackToTray(*this);
-  family_.SetCollider(false);
+  SetCollider(false);
   co_await WaitForSeconds(0.5f);
   if (!AllSpotsServed(*this)) co_return;
   co_await WaitForSeconds(2);
   if (GameObject* p = finishParticle.get()) p->SetActive(false);
   if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
-  family_.CallNextTool();
+  CallNextTool();
 }
 
 // ---- braces ------------------------------------------------------------------------
 
-const ToolRow& BracesTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::Braces) + 1;
-    r.targetTag = "BracesCollider";
-    r.movableSprite = "Gameplay/ToolsMove/12";
-    r.traySprite = "Gameplay/Tray/12";
+constexpr ToolDef BracesTool::kDef{
+    .gateValue = int(ToolsName::Braces) + 1,
+    .targetTag = "BracesCollider",
+    .movableSprite = "Gameplay/ToolsMove/12",
+    .traySprite = "Gameplay/Tray/12",
     // Held a little above the finger, so that the finger does not hide the braces.
-    r.pointerOffsetY = 15;
-    r.placement = Placement::Tween;
-    r.placeTime = 1.0f;
-    return r;
-  }();
-  return row;
-}
+    .pointerOffsetY = 15,
+    .placeTime = 1.0f,
+};
 
 void BracesTool::OnTriggerEnter2D(Collider2D& other) {
   if (!LockOnto(*this, other)) return;
@@ -143,22 +109,18 @@ void BracesTool::OnTriggerEnter2D(Collider2D& other) {
   StartCoroutine(MoveBackE(), "MoveBackE");
 }
 
-bool BracesTool::TakesSpot(const GameObject& spot) const {
-  return Takes(*this, spot);
-}
-
 Routine BracesTool::MoveBackE() {
   canMove = false;
   co_await WaitForSeconds(1);
   BackToTray(*this);
   co_await WaitForSeconds(0.5f);
   if (imgOfTool) imgOfTool->SetEnabled(true);
-  family_.SetCollider(false);
+  SetCollider(false);
   co_await WaitForSeconds(1);
   if (!AllSpotsServed(*this)) co_return;
   co_await WaitForSeconds(2);
   if (GameObject* p = finishParticle.get()) p->SetActive(false);
-  family_.CallNextTool();
+  CallNextTool();
   if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
 }
 

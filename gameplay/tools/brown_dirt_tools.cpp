@@ -2,25 +2,19 @@
 
 namespace ht {
 
-const ToolRow& BrownDirtRemoverTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::BrownDirtRemover) + 1;
-    r.targetTag = "BrownDirtCollider";
-    r.movableSprite = "Gameplay/ToolsMove/6";
-    r.traySprite = "Gameplay/Tray/6";
-    r.workingSprite = "Gameplay/ToolsMove/6-1";
-    r.pivot = {0.7f, 0.8f};
-    r.tap = TapSound::TeethCleaning;
-    r.placement = Placement::None;
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef BrownDirtRemoverTool::kDef{
+    .gateValue = int(ToolsName::BrownDirtRemover) + 1,
+    .targetTag = "BrownDirtCollider",
+    .movableSprite = "Gameplay/ToolsMove/6",
+    .traySprite = "Gameplay/Tray/6",
+    .workingSprite = "Gameplay/ToolsMove/6-1",
+    .pivot = {0.7f, 0.8f},
+    .tap = TapSound::TeethCleaning,
+    .placement = Placement::None,
+};
 
 void BrownDirtRemoverTool::ObjectBeginDrag() {
-  if (!family_.BeginDrag()) return;
+  if (!BeginDrag()) return;
   isAnimate = true;
   // A drag begun again before the last animation noticed its release would
   // otherwise run two animations against each other.
@@ -31,9 +25,9 @@ void BrownDirtRemoverTool::ObjectBeginDrag() {
 // Also called by the last stain while the finger may still be down: the tool
 // goes home by itself.
 void BrownDirtRemoverTool::ObjectPointerUp() {
-  if (!family_.Gate()) return;
+  if (!Gate()) return;
   isAnimate = false;
-  family_.Release();
+  Release();
   if (SoundController* s = _soundController.get()) s->StopTeethCleaningSound();
   // The animation may still change the sprite once after the release.
   Invoke("SetCorrectSprite", kFrameTime);
@@ -58,7 +52,7 @@ void BrownDirtRemoverTool::MoveBack() {
 }
 
 void BrownDirtRemoverTool::OnTriggerEnter2D(Collider2D& other) {
-  if (!family_.IsTarget(other)) return;
+  if (!IsTarget(other)) return;
   if (_gameplayMainManager) _gameplayMainManager->toolSelected = true;
   GameObject* spot = other.gameObject();
   otherGO = spot;
@@ -78,21 +72,21 @@ Routine BrownDirtRemoverTool::ToolAnimationE() {
 Routine BrownDirtRemoverTool::MoveBackE() {
   canMove = false;
   transform().SetPivot({0.5f, 0.5f});
-  family_.ShowSprite(spriteOfStationaryTool);
+  ShowSprite(spriteOfStationaryTool);
   if (GameObject* p = finishParticle.get()) p->SetActive(true);
   co_await WaitForSeconds(kFinishTime);
   if (GameObject* p = finishParticle.get()) p->SetActive(false);
-  family_.SetCollider(false);
+  SetCollider(false);
   Log::Info("doneTool");
   if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
   canMove = false;
-  family_.CallNextTool();
+  CallNextTool();
 }
 
 void BrownDirtRemoverTool::RestingLook() {
   transform().SetPivot({0.5f, 0.5f});
-  family_.ShowSprite(spriteOfStationaryTool);
-  family_.SetCollider(false);
+  ShowSprite(spriteOfStationaryTool);
+  SetCollider(false);
 }
 
 void BrownDirtRemoverTool::StartMoveBack() {

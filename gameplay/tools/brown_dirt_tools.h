@@ -7,14 +7,14 @@
 
 namespace ht {
 
-class BrownDirtRemoverTool : public Behaviour {
+class BrownDirtRemoverTool : public ToolBehaviour<BrownDirtRemoverTool> {
  public:
   // Stains on the teeth; the tool is done when this many are clean.
   static constexpr int kSpots = 8;
   static constexpr float kFrameTime = 0.1f;
   static constexpr float kFinishTime = 2.0f;
+  static const ToolDef kDef;
 
-  HT_TOOL_FAMILY_FIELDS;
   Sprite spriteOfMovableTool2;
   Ref<GameplayMainManager> _gameplayMainManager;
   Vec2 moveRectSize{422, 494};
@@ -30,19 +30,10 @@ class BrownDirtRemoverTool : public Behaviour {
   // The scrubbing animation runs while this is true.
   bool isAnimate = false;
 
-  static const ToolRow& Row();
-  ToolFamily<BrownDirtRemoverTool> family_{*this, Row()};
-
-  void ObjectPointerDown() {}
   void ObjectPointerUp();
   void ObjectBeginDrag();
-  void ObjectDrag() { family_.Drag(); }
-  void ObjectEndDrag() {}
-  void EnableTween() { family_.SetPulse(true); }
   void SetCorrectSprite();
   void MoveBack();
-
-  void Start() override { family_.SetUp(); }
   void OnTriggerEnter2D(Collider2D& other) override;
 
   Routine ToolAnimationE();

@@ -2,23 +2,16 @@
 
 namespace ht {
 
-const ToolRow& TeethHoleRemoveTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::TeethHoleRemove) + 1;
-    r.targetTag = "BlackHoleCollider";
-    r.movableSprite = "Gameplay/ToolsMove/4";
-    r.traySprite = "Gameplay/Tray/4";
-    r.pivot = {0.2f, 0.7f};
-    r.releasePulse = ReleasePulse::IfBegun;
-    r.placement = Placement::Tween;
-    r.placeOffset = {85, -190, 0};
-    r.placeTime = 0.5f;
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef TeethHoleRemoveTool::kDef{
+    .gateValue = int(ToolsName::TeethHoleRemove) + 1,
+    .targetTag = "BlackHoleCollider",
+    .movableSprite = "Gameplay/ToolsMove/4",
+    .traySprite = "Gameplay/Tray/4",
+    .pivot = {0.2f, 0.7f},
+    .releasePulse = ReleasePulse::IfBegun,
+    .placeOffset = {85, -190, 0},
+    .placeTime = 0.5f,
+};
 
 void TeethHoleRemoveTool::OnContact(GameObject& target) {
   Tween::ScaleTo(&target, {{"scale", Vec3{1.4f, 1.4f, 1.4f}},
@@ -66,11 +59,11 @@ Routine TeethHoleRemoveTool::DrillAnimE() {
 }
 
 void TeethHoleRemoveTool::OneToolProcessed() {
-  family_.GoHome();
-  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
-  family_.ShowSprite(spriteOfStationaryTool);
-  family_.SetCollider(false);
-  family_.SetPulse(false);
+  GoHome();
+  Tween::MoveTo(gameObject(), ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  ShowSprite(spriteOfStationaryTool);
+  SetCollider(false);
+  SetPulse(false);
   HideHints();
 }
 
@@ -80,9 +73,9 @@ void TeethHoleRemoveTool::OneTeethProcess() {
 
 Routine TeethHoleRemoveTool::OneTeethProcessE() {
   canMove = false;
-  family_.SetCollider(false);
+  SetCollider(false);
   co_await WaitForSeconds(1);
-  family_.SetCollider(true);
+  SetCollider(true);
   canMove = true;
   processedTeethCount += 1;
   Log::Info("processed " + std::to_string(processedTeethCount));

@@ -8,9 +8,10 @@
 
 namespace ht {
 
-class TeethHoleRemoveTool : public Behaviour {
+class TeethHoleRemoveTool : public ToolBehaviour<TeethHoleRemoveTool> {
  public:
-  HT_TOOL_FAMILY_FIELDS;
+  static const ToolDef kDef;
+
   Ref<GameplayMainManager> _gameplayMainManager;
   Ref<GameObject> hintParent;
   Ref<GameObject> hint1;
@@ -24,7 +25,6 @@ class TeethHoleRemoveTool : public Behaviour {
   std::string otherName;
   Ref<GameObject> otherGO;
 
-  HT_TOOL_FAMILY_HANDLERS(TeethHoleRemoveTool);
   void ShowHints() { SetHints({&hintParent}, true); }
   void HideHints() { SetHints({&hintParent}, false); }
   void OnContact(GameObject& target);

@@ -7,84 +7,57 @@
 
 namespace ht {
 
-// Check-up tools glide back over 0.4 s with the package's default ease and sit
-// on their targets at once.
-const ToolRow& OxygenMaskTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::CheckupTurn;
-    r.gateValue = 1;
-    r.targetTag = "OxygenMaskCollider";
-    r.movableSprite = "Common/oxygen";
-    r.traySprite = "Common/tray-oxygen";
-    r.pivot = {0.82f, 0.8f};
-    r.tap = TapSound::None;
-    r.releaseTime = 0.4f;
-    r.releaseEase = "";
-    r.placement = Placement::AtOnce;
-    r.lateLookup = LateLookup::Twice;
-    return r;
-  }();
-  return row;
+namespace {
+
+// What the check-up tools share: their turn opens the drag, no tap sound, a
+// 0.4 s glide back with the package's default ease, and they sit on their
+// targets at once. Each gives its own values; the face is looked up again
+// once unless the tool asks otherwise.
+constexpr ToolDef CheckupTool(ToolDef d) {
+  d.gate = ToolGate::CheckupTurn;
+  d.tap = TapSound::None;
+  d.releaseTime = 0.4f;
+  d.releaseEase = "";
+  d.placement = Placement::AtOnce;
+  if (d.lateLookup == LateLookup::None) d.lateLookup = LateLookup::Once;
+  return d;
 }
 
-const ToolRow& TemperatureTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::CheckupTurn;
-    r.gateValue = 2;
-    r.targetTag = "TemperatureToolCollider";
-    r.movableSprite = "Common/tempreture";
-    r.traySprite = "Common/tray-tempreture";
-    r.tap = TapSound::None;
-    r.releaseTime = 0.4f;
-    r.releaseEase = "";
-    r.placement = Placement::AtOnce;
-    r.placeOffset = {41, -72, 0};
-    r.lateLookup = LateLookup::Once;
-    return r;
-  }();
-  return row;
-}
+}  // namespace
 
-const ToolRow& HeartTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::CheckupTurn;
-    r.gateValue = 3;
-    r.targetTag = "HeartToolCollider";
-    r.movableSprite = "Common/heart-machine-2";
-    r.traySprite = "Common/tray-heart-machine";
-    r.workingSprite = "Common/heart-machine-1";
-    r.tap = TapSound::None;
-    r.releaseTime = 0.4f;
-    r.releaseEase = "";
-    r.placement = Placement::AtOnce;
-    r.lateLookup = LateLookup::Once;
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef OxygenMaskTool::kDef = CheckupTool({
+    .gateValue = 1,
+    .targetTag = "OxygenMaskCollider",
+    .movableSprite = "Common/oxygen",
+    .traySprite = "Common/tray-oxygen",
+    .pivot = {0.82f, 0.8f},
+    .lateLookup = LateLookup::Twice,
+});
 
-const ToolRow& StethoTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::CheckupTurn;
-    r.gateValue = 4;
-    r.targetTag = "StethoToolCollider";
-    r.movableSprite = "Common/bp";
-    r.traySprite = "Common/tray-bp";
-    r.workingSprite = "Common/bp-1";
-    r.tap = TapSound::None;
-    r.releaseTime = 0.4f;
-    r.releaseEase = "";
-    r.placement = Placement::AtOnce;
-    r.placeOffset = {-121, 0, 0};
-    r.lateLookup = LateLookup::Once;
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef TemperatureTool::kDef = CheckupTool({
+    .gateValue = 2,
+    .targetTag = "TemperatureToolCollider",
+    .movableSprite = "Common/tempreture",
+    .traySprite = "Common/tray-tempreture",
+    .placeOffset = {41, -72, 0},
+});
+
+constexpr ToolDef HeartTool::kDef = CheckupTool({
+    .gateValue = 3,
+    .targetTag = "HeartToolCollider",
+    .movableSprite = "Common/heart-machine-2",
+    .traySprite = "Common/tray-heart-machine",
+    .workingSprite = "Common/heart-machine-1",
+});
+
+constexpr ToolDef StethoTool::kDef = CheckupTool({
+    .gateValue = 4,
+    .targetTag = "StethoToolCollider",
+    .movableSprite = "Common/bp",
+    .traySprite = "Common/tray-bp",
+    .workingSprite = "Common/bp-1",
+    .placeOffset = {-121, 0, 0},
+});
 
 namespace {
 
@@ -103,19 +76,14 @@ Routine PopOf(GameObject* tool) {
 // The check-up return to the tray: straightened, home, tray look, collider off.
 // `home` runs right after the tool is back under its tray.
 template <class Tool>
-Routine ReturnToTray(Tool& t, ToolFamily<Tool>& family, std::string_view ease,
-                     std::function<void()> home = {}) {
-  Tween::RotateTo(t.gameObject(), {{"rotation", Vec3{0, 0, 0}}, {"time", 0.5f}, {"islocal", true}});
-  family.GoHome();
+Routine ReturnToTray(Tool& t, std::string_view ease, std::function<void()> home = {}) {
+  Tween::RotateTo(t.gameObject(), LocalTween("rotation", {}, 0.5f));
+  t.GoHome();
   if (home) home();
-  Tween::MoveTo(t.gameObject(), family.ReturnArgs(MyConstants::moveBackSpeed, ease));
-  family.ShowSprite(t.spriteOfStationaryTool);
-  family.SetCollider(false);
+  Tween::MoveTo(t.gameObject(), t.ReturnArgs(MyConstants::moveBackSpeed, ease));
+  t.ShowSprite(t.spriteOfStationaryTool);
+  t.SetCollider(false);
   co_await WaitForSeconds(MyConstants::moveBackSpeed);
-}
-
-void SetActive(const Ref<GameObject>& g, bool on) {
-  if (GameObject* o = g.get()) o->SetActive(on);
 }
 
 // A device slides to its parking place beside the patient.
@@ -145,7 +113,7 @@ void RandomFace(Tool& t) {
 // ---- Oxygen mask
 
 void OxygenMaskTool::OnContact(GameObject&) {
-  SetActive(oxygenParticle, true);
+  SetActiveIfSet(oxygenParticle, true);
   Face(*this, &SetExpression::Simple);
 }
 
@@ -157,26 +125,26 @@ Routine OxygenMaskTool::MoveBackE() {
   co_await PopOf(gameObject());
   if (_soundController) _soundController->PlayOxygenMaskSound();
   co_await WaitForSeconds(4);
-  SetActive(finishParticle, true);
+  SetActiveIfSet(finishParticle, true);
   co_await WaitForSeconds(2);
-  SetActive(finishParticle, false);
-  SetActive(oxygenParticle, false);
+  SetActiveIfSet(finishParticle, false);
+  SetActiveIfSet(oxygenParticle, false);
   if (_soundController) {
     _soundController->StopOxygenMaskSound();
     _soundController->PlayDoneEffectSound();
   }
-  co_await ReturnToTray(*this, family_, "linear");
+  co_await ReturnToTray(*this, "linear");
   Face(*this, &SetExpression::Happy);
-  family_.SetPulse(false);
-  family_.CallNextTool();
+  SetPulse(false);
+  CallNextTool();
 }
 
 // ---- Thermometer
 
 void TemperatureTool::OnContact(GameObject&) {
   // The display's reading starts climbing, with its sound, as it wakes.
-  SetActive(temperatureValue, true);
-  SetActive(temperatureMachine, true);
+  SetActiveIfSet(temperatureValue, true);
+  SetActiveIfSet(temperatureMachine, true);
   Face(*this, &SetExpression::Simple);
 }
 
@@ -188,21 +156,21 @@ Routine TemperatureTool::MoveBackE() {
   co_await PopOf(gameObject());
   // The reading reaches its target within 5.3 s and sets the face itself.
   co_await WaitForSeconds(7);
-  SetActive(finishParticle, true);
+  SetActiveIfSet(finishParticle, true);
   co_await WaitForSeconds(2);
-  SetActive(finishParticle, false);
+  SetActiveIfSet(finishParticle, false);
   if (_soundController) _soundController->PlayDoneEffectSound();
-  co_await ReturnToTray(*this, family_, "linear", [this] { SetActive(temperatureValue, false); });
+  co_await ReturnToTray(*this, "linear", [this] { SetActiveIfSet(temperatureValue, false); });
   Face(*this, &SetExpression::Happy);
   Park(temperatureMachine, {-771, -53, 0});
-  family_.SetPulse(false);
-  family_.CallNextTool();
+  SetPulse(false);
+  CallNextTool();
 }
 
 // ---- Heart monitor
 
 void HeartTool::OnContact(GameObject&) {
-  SetActive(heartMachine, true);
+  SetActiveIfSet(heartMachine, true);
   Face(*this, &SetExpression::PainExtreme);
 }
 
@@ -221,25 +189,25 @@ Routine HeartTool::MoveBackE() {
   if (_soundController) _soundController->StopHeartbeatSound();
   if (imgOfTool) imgOfTool->sprite = spriteOfMovableTool;
   RandomFace(*this);
-  SetActive(finishParticle, true);
+  SetActiveIfSet(finishParticle, true);
   co_await WaitForSeconds(2);
-  SetActive(finishParticle, false);
+  SetActiveIfSet(finishParticle, false);
   if (_soundController) _soundController->PlayDoneEffectSound();
-  co_await ReturnToTray(*this, family_, "");
+  co_await ReturnToTray(*this, "");
   Park(heartMachine, {-900, 273, 0});
-  SetActive(heartMachine, false);
-  family_.SetPulse(false);
-  family_.CallNextTool();
+  SetActiveIfSet(heartMachine, false);
+  SetPulse(false);
+  CallNextTool();
 }
 
 // ---- Blood-pressure pump
 
 void StethoTool::OnContact(GameObject&) {
   isCollided = true;
-  SetActive(stethoMachine, true);
+  SetActiveIfSet(stethoMachine, true);
   Face(*this, &SetExpression::Simple);
   if (_soundController) _soundController->PlayPuttingTeethBackSound();
-  SetActive(tapHint, true);
+  SetActiveIfSet(tapHint, true);
 }
 
 void StethoTool::StartWork(GameObject&) {
@@ -259,7 +227,7 @@ void StethoTool::ObjectPointerDown() {
 
 void StethoTool::ObjectPointerUp() {
   if (!isCollided) {
-    family_.Release();
+    Release();
     return;
   }
   if (!Attached() || !std::exchange(pumping_, false)) return;
@@ -272,41 +240,38 @@ void StethoTool::ObjectPointerUp() {
   rotationValue -= 10;
   if (pressCount > kPresses) {
     toolProcessed = true;
-    SetActive(tapHint, false);
+    SetActiveIfSet(tapHint, false);
     StartCoroutine(MoveBackE(), "MoveBackE");
   }
 }
 
 Routine StethoTool::MoveBackE() {
   if (imgOfTool) imgOfTool->sprite = spriteOfMovableTool;
-  SetActive(finishParticle, true);
+  SetActiveIfSet(finishParticle, true);
   co_await WaitForSeconds(3);
-  SetActive(finishParticle, false);
+  SetActiveIfSet(finishParticle, false);
   if (_soundController) _soundController->PlayDoneEffectSound();
-  co_await ReturnToTray(*this, family_, "");
+  co_await ReturnToTray(*this, "");
   Park(stethoMachine, {-900, 322, 0});
   RandomFace(*this);
-  family_.SetPulse(false);
-  family_.CallNextTool();
+  SetPulse(false);
+  CallNextTool();
 }
 
 HT_REGISTER(OxygenMaskTool) {
   RegisterToolFamily(t);
   t.field("oxygenParticle", &OxygenMaskTool::oxygenParticle);
-  t.routine("LateRefrenceAssignerE", &OxygenMaskTool::LateRefrenceAssignerE);
 }
 
 HT_REGISTER(TemperatureTool) {
   RegisterToolFamily(t);
   t.field("temperatureMachine", &TemperatureTool::temperatureMachine);
   t.field("temperatureValue", &TemperatureTool::temperatureValue);
-  t.routine("LateRefrenceAssignerE", &TemperatureTool::LateRefrenceAssignerE);
 }
 
 HT_REGISTER(HeartTool) {
   RegisterToolFamily(t);
   t.field("heartMachine", &HeartTool::heartMachine);
-  t.routine("LateRefrenceAssignerE", &HeartTool::LateRefrenceAssignerE);
 }
 
 HT_REGISTER(StethoTool) {
@@ -319,7 +284,6 @@ HT_REGISTER(StethoTool) {
   t.field("toolProcessed", &StethoTool::toolProcessed);
   t.field("rotationValue", &StethoTool::rotationValue);
   t.routine("PopE", &StethoTool::PopE);
-  t.routine("LateRefrenceAssignerE", &StethoTool::LateRefrenceAssignerE);
 }
 
 }  // namespace ht

@@ -9,19 +9,16 @@
 
 namespace ht {
 
-class OxygenMaskTool : public Behaviour {
+class OxygenMaskTool : public ToolBehaviour<OxygenMaskTool> {
  public:
-  HT_TOOL_FAMILY_FIELDS;
+  static const ToolDef kDef;
+
   Ref<GameplayCommonManager> _gameplayCommonManager;
   Ref<SetExpression> _setExpression;
   Ref<GameObject> oxygenParticle;
   Ref<GameObject> hint1;
 
-  HT_TOOL_FAMILY_CORE(OxygenMaskTool)
   Routine MoveBackE();
-  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
-  void ObjectPointerDown() {}
-  void ObjectPointerUp() { family_.Release(); }
   // The mask waits for the patient's face to be known.
   bool ExtraGate() const { return bool(_setExpression); }
   void ShowHints() { SetHints({&hint1}, true); }
@@ -30,54 +27,47 @@ class OxygenMaskTool : public Behaviour {
   void StartWork(GameObject& target);
 };
 
-class TemperatureTool : public Behaviour {
+class TemperatureTool : public ToolBehaviour<TemperatureTool> {
  public:
-  HT_TOOL_FAMILY_FIELDS;
+  static const ToolDef kDef;
+
   Ref<GameplayCommonManager> _gameplayCommonManager;
   Ref<SetExpression> _setExpression;
   Ref<GameObject> temperatureMachine;
   Ref<GameObject> temperatureValue;
   Ref<GameObject> hint2;
 
-  HT_TOOL_FAMILY_CORE(TemperatureTool)
   Routine MoveBackE();
-  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
-  void ObjectPointerDown() {}
-  void ObjectPointerUp() { family_.Release(); }
   void ShowHints() { SetHints({&hint2}, true); }
   void HideHints() { SetHints({&hint2}, false); }
   void OnContact(GameObject& target);
   void StartWork(GameObject& target);
 };
 
-class HeartTool : public Behaviour {
+class HeartTool : public ToolBehaviour<HeartTool> {
  public:
   static constexpr int kBeats = 20;
+  static const ToolDef kDef;
 
-  HT_TOOL_FAMILY_FIELDS;
   Sprite spriteOfMovableTool2;
   Ref<GameplayCommonManager> _gameplayCommonManager;
   Ref<SetExpression> _setExpression;
   Ref<GameObject> heartMachine;
   Ref<GameObject> hint3;
 
-  HT_TOOL_FAMILY_CORE(HeartTool)
   Routine MoveBackE();
-  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
-  void ObjectPointerDown() {}
-  void ObjectPointerUp() { family_.Release(); }
   void ShowHints() { SetHints({&hint3}, true); }
   void HideHints() { SetHints({&hint3}, false); }
   void OnContact(GameObject& target);
   void StartWork(GameObject& target);
 };
 
-class StethoTool : public Behaviour {
+class StethoTool : public ToolBehaviour<StethoTool> {
  public:
   // Presses that move the needle; the one after them finishes the check.
   static constexpr int kPresses = 10;
+  static const ToolDef kDef;
 
-  HT_TOOL_FAMILY_FIELDS;
   Sprite spriteOfMovableTool2;
   Ref<GameplayCommonManager> _gameplayCommonManager;
   Ref<SetExpression> _setExpression;
@@ -91,9 +81,7 @@ class StethoTool : public Behaviour {
   bool toolProcessed = false;
   int32_t rotationValue = -183;
 
-  HT_TOOL_FAMILY_CORE(StethoTool)
   Routine MoveBackE();
-  Routine LateRefrenceAssignerE() { return family_.LateRefrenceAssignerE(); }
   // On the arm, each press pumps once; before that a release is the family's.
   void ObjectPointerDown();
   void ObjectPointerUp();

@@ -17,38 +17,23 @@ bool HasTag(const Collider2D& c, std::string_view tag) {
   return c.gameObject() && c.gameObject()->tag == tag;
 }
 
-TweenArgs Local(const char* key, Vec3 v, float time, std::string_view ease = {}) {
-  TweenArgs a{{key, v}, {"time", time}, {"islocal", true}};
-  if (!ease.empty()) a.Set("easetype", ease);
-  return a;
-}
-
-void SetActive(const Ref<GameObject>& g, bool on) {
-  if (GameObject* o = g.get()) o->SetActive(on);
-}
 }  // namespace
 
 // ---- toothbrush ------------------------------------------------------------------
 
-const ToolRow& TeethBrushTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::TeethBrush) + 1;
-    r.targetTag = kStainTag;
-    r.movableSprite = "Gameplay/ToolsMove/3";
-    r.traySprite = "Gameplay/Tray/3-1";
-    r.workingSprite = "Gameplay/ToolsMove/3-1";
-    r.tap = TapSound::None;
-    r.placement = Placement::None;
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef TeethBrushTool::kDef{
+    .gateValue = int(ToolsName::TeethBrush) + 1,
+    .targetTag = kStainTag,
+    .movableSprite = "Gameplay/ToolsMove/3",
+    .traySprite = "Gameplay/Tray/3-1",
+    .workingSprite = "Gameplay/ToolsMove/3-1",
+    .tap = TapSound::None,
+    .placement = Placement::None,
+};
 
 void TeethBrushTool::ObjectPointerDown() {
   if (!isFirst || !_gameplayMainManager ||
-      _gameplayMainManager->currentSelectedTool != Row().gateValue)
+      _gameplayMainManager->currentSelectedTool != kDef.gateValue)
     return;
   _gameplayMainManager->toolSelected = true;
   if (GameObject* panel = toothPastePanel.get())
@@ -60,7 +45,7 @@ void TeethBrushTool::ObjectPointerDown() {
     s->PlayPopupWooshSound();
   }
   _gameplayMainManager->DisableGreenOxygen();
-  family_.SetPulse(false);
+  SetPulse(false);
   Invoke("SetToothpaste", kToothpasteTime);
 }
 
@@ -97,9 +82,9 @@ Routine TeethBrushTool::ParticleDisableE() {
 }
 
 Routine TeethBrushTool::OneTeethProcessE() {
-  family_.SetCollider(false);
+  SetCollider(false);
   co_await WaitForSeconds(1);
-  family_.SetCollider(true);
+  SetCollider(true);
   canMove = true;
   processedTeethCount += 1;
   Log::Info("processed " + std::to_string(processedTeethCount));
@@ -111,17 +96,17 @@ Routine TeethBrushTool::MoveBackE() {
   // The hands over the stains would otherwise stay up: the finger may still be
   // down, so no release hides them.
   HideHints();
-  Tween::RotateTo(gameObject(), Local("rotation", {0, 0, 0}, 0.5f));
-  family_.GoHome();
+  Tween::RotateTo(gameObject(), LocalTween("rotation", {0, 0, 0}, 0.5f));
+  GoHome();
   if (imgOfTool) imgOfTool->sprite = spriteOfStationaryTool;
-  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  Tween::MoveTo(gameObject(), ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
   if (imgOfTool) imgOfTool->SetNativeSize();
-  family_.SetCollider(false);
+  SetCollider(false);
   co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
   if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
-  family_.SetPulse(false);
+  SetPulse(false);
   if (SoundController* s = _soundController.get()) s->StopTeethBrushSound();
-  family_.CallNextTool();
+  CallNextTool();
 }
 
 // ---- stains ----------------------------------------------------------------------
@@ -174,7 +159,7 @@ void TeethYellowness::Stroke() {
   if (imgOfGO) imgOfGO->color = {1, 1, 1, imgAlpha};
   // An earlier stroke's switch-off must not take the foam away mid-scrub.
   StopCoroutine("DisableBubbleE");
-  SetActive(bubbleParticle, true);
+  SetActiveIfSet(bubbleParticle, true);
   if (collisionCount >= kStrokesToClean && !isFinished) {
     isFinished = true;
     Log::Info(std::to_string(collisionCount));
@@ -195,42 +180,35 @@ Routine TeethYellowness::TeethCleanE() {
   if (imgOfGO) imgOfGO->color = {1, 1, 1, 0};
   co_await WaitForSeconds(0.5f);
   if (TeethBrushTool* brush = _teethBrushTool.get()) brush->OneTeethProcess();
-  SetActive(finishParticle, true);
+  SetActiveIfSet(finishParticle, true);
   co_await WaitForSeconds(2);
-  SetActive(finishParticle, false);
+  SetActiveIfSet(finishParticle, false);
   Destroy(gameObject());
 }
 
 Routine TeethYellowness::DisableBubbleE() {
   co_await WaitForSeconds(2);
-  SetActive(bubbleParticle, false);
+  SetActiveIfSet(bubbleParticle, false);
 }
 
 // ---- spray -----------------------------------------------------------------------
 
-const ToolRow& SprayTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::Spray) + 1;
-    r.targetTag = "SprayCollider";
-    r.movableSprite = "Gameplay/ToolsMove/5";
-    r.traySprite = "Gameplay/Tray/5";
-    r.workingSprite = "Gameplay/ToolsMove/5-1";
-    r.placement = Placement::Tween;
-    r.placeOffset = {73, -110, 0};
-    r.placeTime = 0.3f;
-    r.placeEase = "linear";
-    r.rotateOnPlace = true;
-    r.placeRotation = {0, 0, 330};
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef SprayTool::kDef{
+    .gateValue = int(ToolsName::Spray) + 1,
+    .targetTag = "SprayCollider",
+    .movableSprite = "Gameplay/ToolsMove/5",
+    .traySprite = "Gameplay/Tray/5",
+    .workingSprite = "Gameplay/ToolsMove/5-1",
+    .placeOffset = {73, -110, 0},
+    .placeTime = 0.3f,
+    .placeEase = "linear",
+    .rotateOnPlace = true,
+    .placeRotation = {0, 0, 330},
+};
 
 void SprayTool::StartWork(GameObject& target) {
   otherGO = &target;
-  family_.SetCollider(false);
+  SetCollider(false);
   StartCoroutine(MoveBackE(), "MoveBackE");
 }
 
@@ -240,59 +218,54 @@ Routine SprayTool::MoveBackE() {
   for (int puff = 0; puff < kPuffs; ++puff) {
     if (SoundController* s = _soundController.get()) s->PlaySpraySound();
     if (imgOfTool) imgOfTool->sprite = spriteOfMovableTool;
-    SetActive(sprayParticle, false);
+    SetActiveIfSet(sprayParticle, false);
     co_await WaitForSeconds(0.3f);
     if (imgOfTool) imgOfTool->sprite = spriteOfMovableTool2;
-    SetActive(sprayParticle, true);
+    SetActiveIfSet(sprayParticle, true);
     co_await WaitForSeconds(0.3f);
   }
   if (GameObject* target = otherGO.get()) Destroy(target);
-  SetActive(sprayParticle, false);
-  SetActive(finishParticle, true);
+  SetActiveIfSet(sprayParticle, false);
+  SetActiveIfSet(finishParticle, true);
   co_await WaitForSeconds(2);
-  SetActive(finishParticle, false);
-  family_.ShowSprite(spriteOfStationaryTool);
-  Tween::RotateTo(gameObject(), Local("rotation", {0, 0, 0}, 0.5f));
-  family_.GoHome();
-  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  SetActiveIfSet(finishParticle, false);
+  ShowSprite(spriteOfStationaryTool);
+  Tween::RotateTo(gameObject(), LocalTween("rotation", {0, 0, 0}, 0.5f));
+  GoHome();
+  Tween::MoveTo(gameObject(), ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
   co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
-  family_.SetCollider(false);
+  SetCollider(false);
   if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
-  family_.SetPulse(false);
-  family_.CallNextTool();
+  SetPulse(false);
+  CallNextTool();
 }
 
 // ---- water suction ---------------------------------------------------------------
 
-const ToolRow& WaterMouthTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::NotBusy;
-    r.releaseGate = ToolGate::CanMoveOnly;
-    r.targetTag = "MouthWaterCollider";
-    r.movableSprite = "Gameplay/ToolsMove/13Animation/13";
-    r.traySprite = "Gameplay/ToolsMove/13Animation/13";
-    r.pivot = {0.29f, 0.65f};
-    r.restPivot = {0.29f, 0.65f};
-    r.tap = TapSound::None;
-    r.usesIsBegin = false;
-    r.releasePulse = ReleasePulse::Unchanged;
-    r.placement = Placement::FixedTween;
-    r.placeOffset = {240, -180, 0};
-    r.placeTime = 1.0f;
-    r.rotateOnPlace = true;
-    r.placeRotation = {0, 0, 24};
-    r.idleRoutine = true;
-    r.returnToBar3 = true;
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef WaterMouthTool::kDef{
+    .gate = ToolGate::NotBusy,
+    .releaseGate = ToolGate::CanMoveOnly,
+    .targetTag = "MouthWaterCollider",
+    .movableSprite = "Gameplay/ToolsMove/13Animation/13",
+    .traySprite = "Gameplay/ToolsMove/13Animation/13",
+    .pivot = {0.29f, 0.65f},
+    .restPivot = {0.29f, 0.65f},
+    .tap = TapSound::None,
+    .usesIsBegin = false,
+    .releasePulse = ReleasePulse::Unchanged,
+    .placement = Placement::FixedTween,
+    .placeOffset = {240, -180, 0},
+    .placeTime = 1.0f,
+    .rotateOnPlace = true,
+    .placeRotation = {0, 0, 24},
+    .idleRoutine = true,
+    .returnToBar3 = true,
+};
 
 void WaterMouthTool::Start() {
   spriteAnim1 = Resources::LoadSprite("Gameplay/ToolsMove/13Animation/13-1");
   spriteAnim2 = Resources::LoadSprite("Gameplay/ToolsMove/13Animation/13-2");
-  family_.SetUp();
+  SetUp();
 }
 
 void WaterMouthTool::StartWork(GameObject&) {
@@ -304,9 +277,9 @@ Routine WaterMouthTool::Move() {
   if (used) co_return;
   co_await WaitForSeconds(3);
   for (;;) {
-    family_.SetPulse(true);
+    SetPulse(true);
     co_await WaitForSeconds(2);
-    family_.SetPulse(false);
+    SetPulse(false);
     co_await WaitForSeconds(3);
   }
 }
@@ -327,21 +300,21 @@ Routine WaterMouthTool::MoveBackE() {
   if (SoundController* s = _soundController.get()) s->StopWaterSuckingSound();
   if (imgOfTool) imgOfTool->sprite = spriteOfStationaryTool;
   co_await WaitForSeconds(2);
-  SetActive(finishParticle, true);
+  SetActiveIfSet(finishParticle, true);
   co_await WaitForSeconds(3);
-  SetActive(finishParticle, false);
-  Tween::RotateTo(gameObject(), Local("rotation", {0, 0, 0}, 0.5f));
-  family_.GoHome();
-  family_.ShowSprite(spriteOfStationaryTool);
+  SetActiveIfSet(finishParticle, false);
+  Tween::RotateTo(gameObject(), LocalTween("rotation", {0, 0, 0}, 0.5f));
+  GoHome();
+  ShowSprite(spriteOfStationaryTool);
   // Its home is the dock of the third bar layout itself, not the slot it was
   // dragged from.
   Tween::MoveTo(gameObject(),
-                Local("position", {1, 1, 1}, MyConstants::moveBackSpeedMain, "linear"));
+                LocalTween("position", {1, 1, 1}, MyConstants::moveBackSpeedMain, "linear"));
   co_await WaitForSeconds(1);
-  family_.SetCollider(false);
+  SetCollider(false);
   co_await WaitForSeconds(1);
   if (_gameplayMainManager) _gameplayMainManager->toolSelected = false;
-  family_.CallNextTool();
+  CallNextTool();
 }
 
 // ---- registration ----------------------------------------------------------------

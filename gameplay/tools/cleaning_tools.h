@@ -8,9 +8,10 @@ namespace ht {
 
 // The brush is never locked onto a stain: it keeps following the finger and
 // counts clean teeth until the fourth, then goes home.
-class TeethBrushTool : public Behaviour {
+class TeethBrushTool : public ToolBehaviour<TeethBrushTool> {
  public:
-  HT_TOOL_FAMILY_FIELDS;
+  static const ToolDef kDef;
+
   Sprite spriteOfMovableTool2;
   Ref<GameplayMainManager> _gameplayMainManager;
   Ref<GameObject> hint;
@@ -21,19 +22,10 @@ class TeethBrushTool : public Behaviour {
   // Clean teeth so far.
   int32_t processedTeethCount = 0;
 
-  static const ToolRow& Row();
-  ToolFamily<TeethBrushTool> family_{*this, Row()};
   void ObjectPointerDown();
-  void ObjectPointerUp() { family_.Release(); }
-  void ObjectBeginDrag() { family_.BeginDrag(); }
-  void ObjectDrag() { family_.Drag(); }
-  void ObjectEndDrag() {}
-  void EnableTween() { family_.SetPulse(true); }
   // The paste is on the brush: it may be dragged from now on.
   void SetToothpaste();
   void OneTeethProcess();
-
-  void Start() override { family_.SetUp(); }
   void OnTriggerEnter2D(Collider2D& other) override;
   void OnTriggerExit2D(Collider2D& other) override;
 
@@ -85,11 +77,11 @@ class TeethYellowness : public Behaviour {
   float turnFrom_[2] = {0, 0};
 };
 
-class SprayTool : public Behaviour {
+class SprayTool : public ToolBehaviour<SprayTool> {
  public:
   static constexpr int kPuffs = 4;
+  static const ToolDef kDef;
 
-  HT_TOOL_FAMILY_FIELDS;
   Sprite spriteOfMovableTool2;
   Ref<GameplayMainManager> _gameplayMainManager;
   Ref<GameObject> hint;
@@ -97,16 +89,6 @@ class SprayTool : public Behaviour {
   // The target being sprayed away.
   Ref<GameObject> otherGO;
 
-  static const ToolRow& Row();
-  ToolFamily<SprayTool> family_{*this, Row()};
-  void ObjectPointerDown() {}
-  void ObjectPointerUp() { family_.Release(); }
-  void ObjectBeginDrag() { family_.BeginDrag(); }
-  void ObjectDrag() { family_.Drag(); }
-  void ObjectEndDrag() {}
-  void EnableTween() { family_.SetPulse(true); }
-  void Start() override { family_.SetUp(); }
-  void OnTriggerEnter2D(Collider2D& other) override { family_.Contact(other); }
   Routine MoveBackE();
 
   void ShowHints() { SetHints({&hint}, true); }
@@ -116,11 +98,11 @@ class SprayTool : public Behaviour {
 
 // Drains the water in the patient's mouth; it lives in the third bar layout and
 // pulses by its own idle routine while the water is there.
-class WaterMouthTool : public Behaviour {
+class WaterMouthTool : public ToolBehaviour<WaterMouthTool> {
  public:
   static constexpr int kSuctionCycles = 8;
+  static const ToolDef kDef;
 
-  HT_TOOL_FAMILY_FIELDS;
   Ref<GameplayMainManager> _gameplayMainManager;
   Ref<GameObject> hint;
   Ref<GameObject> bar3;
@@ -130,16 +112,7 @@ class WaterMouthTool : public Behaviour {
   Sprite spriteAnim1;
   Sprite spriteAnim2;
 
-  static const ToolRow& Row();
-  ToolFamily<WaterMouthTool> family_{*this, Row()};
-  void ObjectPointerDown() {}
-  void ObjectPointerUp() { family_.Release(); }
-  void ObjectBeginDrag() { family_.BeginDrag(); }
-  void ObjectDrag() { family_.Drag(); }
-  void ObjectEndDrag() {}
-  void EnableTween() { family_.SetPulse(true); }
   void Start() override;
-  void OnTriggerEnter2D(Collider2D& other) override { family_.Contact(other); }
   Routine MoveBackE();
   // Idle pulse in the bar while the water is still there.
   Routine Move();

@@ -6,10 +6,6 @@ namespace ht {
 
 namespace {
 
-void SetActive(const Ref<GameObject>& g, bool on) {
-  if (GameObject* o = g.get()) o->SetActive(on);
-}
-
 // Sources of the sound controller that the tweezers play themselves; they obey
 // the effects switch like every other effect.
 void PlayDirect(const Ref<SoundController>& sounds, Ref<AudioSource> SoundController::*source) {
@@ -28,7 +24,7 @@ void Look(Tool& t, const Sprite& s) {
 template <class Tool, class Tray>
 void SetUpWithTray(Tool& t, Ref<Tray>& tray, const Ref<GameObject>& trayGO, const char* tool,
                    const char* field, const char* trayType) {
-  t.family_.SetUp();
+  t.SetUp();
   if (GameObject* g = trayGO.get()) tray = g->template GetComponent<Tray>();
   if (!tray)
     Log::Error(std::string(tool) + " on " + t.gameObject()->Path() + ": " + field +
@@ -39,25 +35,23 @@ void SetUpWithTray(Tool& t, Ref<Tray>& tray, const Ref<GameObject>& trayGO, cons
 // the tool keeps following the pointer towards the tray.
 template <class Tool>
 bool ReleasePick(Tool& t) {
-  auto& f = t.family_;
-  if (!f.Gate() || t.haveAlreadyLeaf) return false;
-  f.GoHome();
-  Tween::MoveTo(t.gameObject(), f.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
-  f.ShowSprite(t.spriteOfStationaryTool);
-  f.SetCollider(false);
+  if (!t.Gate() || t.haveAlreadyLeaf) return false;
+  t.GoHome();
+  Tween::MoveTo(t.gameObject(), t.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  t.ShowSprite(t.spriteOfStationaryTool);
+  t.SetCollider(false);
   t.HideHints();
-  f.SetPulse(true);
+  t.SetPulse(true);
   return true;
 }
 
 // The last glide into the tray slot, undoing any tilt.
 template <class Tool>
 void BackToSlot(Tool& t) {
-  auto& f = t.family_;
-  Tween::RotateTo(t.gameObject(), {{"rotation", Vec3{0, 0, 0}}, {"time", 0.5f}, {"islocal", true}});
-  f.GoHome();
-  Tween::MoveTo(t.gameObject(), f.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
-  f.ShowSprite(t.spriteOfStationaryTool);
+  Tween::RotateTo(t.gameObject(), LocalTween("rotation", {}, 0.5f));
+  t.GoHome();
+  Tween::MoveTo(t.gameObject(), t.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  t.ShowSprite(t.spriteOfStationaryTool);
 }
 
 // Out of view to the left of its slot.
@@ -106,32 +100,19 @@ void TakePiece(Tool& t) {
   t.HideHints();
 }
 
-ToolRow PickRow(ToolsName tool, std::string_view pieceTag, std::string_view movable,
-                std::string_view tray, std::string_view holding) {
-  ToolRow r;
-  r.gate = ToolGate::SelectedTool;
-  r.gateValue = int(tool) + 1;
-  r.targetTag = pieceTag;
-  r.movableSprite = movable;
-  r.traySprite = tray;
-  r.workingSprite = holding;
-  r.placement = Placement::None;
-  return r;
-}
-
 }  // namespace
 
 // ---- leaf tweezers ---------------------------------------------------------------
 
-const ToolRow& TweezerLeafTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r = PickRow(ToolsName::TweezerLeaf, kPieceTag, "Gameplay/ToolsMove/1",
-                        "Gameplay/Tray/1", "Gameplay/ToolsMove/1-1");
-    r.tap = TapSound::TweezerDrag;
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef TweezerLeafTool::kDef{
+    .gateValue = int(ToolsName::TweezerLeaf) + 1,
+    .targetTag = kPieceTag,
+    .movableSprite = "Gameplay/ToolsMove/1",
+    .traySprite = "Gameplay/Tray/1",
+    .workingSprite = "Gameplay/ToolsMove/1-1",
+    .tap = TapSound::TweezerDrag,
+    .placement = Placement::None,
+};
 
 void TweezerLeafTool::Start() {
   SetUpWithTray(*this, _leafDirtTray, leafDirtTrayGO, "TweezerLeafTool", "leafDirtTrayGO",
@@ -147,7 +128,7 @@ void TweezerLeafTool::Pick(GameObject& piece) {
   TakePiece(*this);
   Log::Info("Leaf Collided");
   haveAlreadyLeaf = true;
-  SetActive(hint1, false);
+  SetActiveIfSet(hint1, false);
   leafName = piece.name;  // read before the piece goes
   Destroy(&piece);
   Look(*this, spriteOfMovableTool2);
@@ -155,12 +136,12 @@ void TweezerLeafTool::Pick(GameObject& piece) {
   // Each hand points at its own piece; the one on leaf "1" would otherwise come
   // back with every drag start and point at nothing.
   if (leafName == "1") {
-    SetActive(hint1, false);
+    SetActiveIfSet(hint1, false);
     if (GameObject* h = hint1.get()) Destroy(h);
   } else if (leafName == "2") {
-    SetActive(hint2, false);
+    SetActiveIfSet(hint2, false);
   } else if (leafName == "3") {
-    SetActive(hint3, false);
+    SetActiveIfSet(hint3, false);
   }
   PlayDirect(_soundController, &SoundController::Tweezer_PickGems);
 }
@@ -175,27 +156,30 @@ Routine TweezerLeafTool::LeafDropE() {
 
 Routine TweezerLeafTool::MoveBackE() {
   canMove = false;
-  SetActive(hintParent, false);
-  SetActive(finishParticle, true);
+  SetActiveIfSet(hintParent, false);
+  SetActiveIfSet(finishParticle, true);
   co_await WaitForSeconds(2);
-  SetActive(finishParticle, false);
+  SetActiveIfSet(finishParticle, false);
   if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
   BackToSlot(*this);
   co_await WaitForSeconds(MyConstants::moveBackSpeed);
   SlideOut(leafDirtTrayGO);
   if (Image* img = imgOfTool.get()) img->SetNativeSize();
-  family_.SetCollider(false);
-  family_.SetPulse(false);
-  family_.CallNextTool();
+  SetCollider(false);
+  SetPulse(false);
+  CallNextTool();
 }
 
 // ---- black-dirt scoop --------------------------------------------------------------
 
-const ToolRow& PlasBlackDirtTool::Row() {
-  static const ToolRow row = PickRow(ToolsName::PlasBlackDirt, kPieceTag, "Gameplay/ToolsMove/2",
-                                     "Gameplay/Tray/2", "Gameplay/ToolsMove/2-1");
-  return row;
-}
+constexpr ToolDef PlasBlackDirtTool::kDef{
+    .gateValue = int(ToolsName::PlasBlackDirt) + 1,
+    .targetTag = kPieceTag,
+    .movableSprite = "Gameplay/ToolsMove/2",
+    .traySprite = "Gameplay/Tray/2",
+    .workingSprite = "Gameplay/ToolsMove/2-1",
+    .placement = Placement::None,
+};
 
 void PlasBlackDirtTool::Start() {
   SetUpWithTray(*this, _blackDirtTray, blackDirtTrayGO, "PlasBlackDirtTool", "blackDirtTrayGO",
@@ -231,26 +215,29 @@ void PlasBlackDirtTool::Drop() {
 // The step is not over here: the tooth tray's tooth attach moves the session on.
 Routine PlasBlackDirtTool::MoveBackE() {
   canMove = false;
-  SetActive(finishParticle, true);
+  SetActiveIfSet(finishParticle, true);
   co_await WaitForSeconds(2);
-  SetActive(finishParticle, false);
+  SetActiveIfSet(finishParticle, false);
   if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
   BackToSlot(*this);
   co_await WaitForSeconds(MyConstants::moveBackSpeed);
   SlideOut(blackDirtTrayGO);
-  family_.SetCollider(false);
-  family_.SetPulse(false);
+  SetCollider(false);
+  SetPulse(false);
   co_await WaitForSeconds(1);
-  SetActive(teethTray, true);
+  SetActiveIfSet(teethTray, true);
 }
 
 // ---- wood tweezers -----------------------------------------------------------------
 
-const ToolRow& TweezerWoodTool::Row() {
-  static const ToolRow row = PickRow(ToolsName::TweezerWood, kPieceTag, "Gameplay/ToolsMove/10",
-                                     "Gameplay/Tray/10", "Gameplay/ToolsMove/10-1");
-  return row;
-}
+constexpr ToolDef TweezerWoodTool::kDef{
+    .gateValue = int(ToolsName::TweezerWood) + 1,
+    .targetTag = kPieceTag,
+    .movableSprite = "Gameplay/ToolsMove/10",
+    .traySprite = "Gameplay/Tray/10",
+    .workingSprite = "Gameplay/ToolsMove/10-1",
+    .placement = Placement::None,
+};
 
 void TweezerWoodTool::Start() {
   SetUpWithTray(*this, _woodDirtTray, woodDirtTrayGO, "TweezerWoodTool", "woodDirtTrayGO",
@@ -270,15 +257,15 @@ void TweezerWoodTool::Pick(GameObject& piece) {
   Look(*this, spriteOfMovableTool2);
   if (leafCount == 0 && _woodDirtTray) _woodDirtTray->TweenEnable();
   if (leafName == "2") {
-    SetActive(hint2, false);
+    SetActiveIfSet(hint2, false);
     Log::Info("2222");
   } else if (leafName == "1") {
     Log::Info("1111");
-    SetActive(hint1, false);
+    SetActiveIfSet(hint1, false);
     if (GameObject* h = hint1.get()) Destroy(h);
   } else if (leafName == "3") {
     Log::Info("3333");
-    SetActive(hint3, false);
+    SetActiveIfSet(hint3, false);
   }
 }
 
@@ -291,20 +278,20 @@ Routine TweezerWoodTool::LeafDropE() {
 }
 
 Routine TweezerWoodTool::MoveBackE() {
-  SetActive(hintParent, false);
+  SetActiveIfSet(hintParent, false);
   canMove = false;
-  SetActive(finishParticle, true);
+  SetActiveIfSet(finishParticle, true);
   co_await WaitForSeconds(3);
-  SetActive(finishParticle, false);
+  SetActiveIfSet(finishParticle, false);
   BackToSlot(*this);
   co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
   SlideOut(woodDirtTrayGO);
   if (Image* img = imgOfTool.get()) img->SetNativeSize();
-  family_.SetCollider(false);
+  SetCollider(false);
   co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
   if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
-  family_.SetPulse(false);
-  family_.CallNextTool();
+  SetPulse(false);
+  CallNextTool();
 }
 
 // ---- registration ------------------------------------------------------------------

@@ -14,100 +14,79 @@
 
 namespace ht {
 
-namespace dirt_pick {
-
-// While holding a piece the tool stays under the pointer, touching or not.
-template <class Tool>
-void FollowWhileHolding(Tool& t) {
-  if (t.haveAlreadyLeaf && t.family_.Gate()) t.family_.FollowPointer();
-}
-
-// A new touch while holding only brings the tool to the finger; otherwise the
-// tool comes out of its tray as every family member does.
-template <class Tool>
-void BeginDrag(Tool& t) {
-  auto& f = t.family_;
-  if (!f.Gate()) return;
-  if (!Tool::kTapLast) f.PlayTap();
-  f.FollowPointer();
-  if (!t.haveAlreadyLeaf) {
-    f.ShowSprite(t.spriteOfMovableTool);
-    t.transform().SetPivot(f.row().pivot);
-    f.SetCollider(true);
-    t.ShowHints();
-    f.SetPulse(false);
-    t.transform().localScale = {1, 1, 1};
-    f.FollowPointer();  // at full size, by the tips
-    t.isBegin = true;
-  }
-  if (Tool::kTapLast) f.PlayTap();
-}
-
-// A piece is taken only with empty hands, the tray only takes a held piece.
-template <class Tool>
-void PickOrDrop(Tool& t, Collider2D& other) {
-  GameObject* g = other.gameObject();
-  if (!g) return;
-  if (g->tag == Tool::kPieceTag) {
-    if (!t.haveAlreadyLeaf) t.Pick(*g);
-  } else if (g->tag == Tool::kTrayTag) {
-    if (t.haveAlreadyLeaf) t.Drop();
-  }
-}
-
-}  // namespace dirt_pick
-
-// What the three tools share: the family's drag, the follow while holding, and
-// picking or dropping at a contact. Each writes its own set-up, release, pick,
-// drop and final routine.
-#define HT_PICK_TOOL_HANDLERS(Type)                   \
-  static const ToolRow& Row();                        \
-  ToolFamily<Type> family_{*this, Row()};             \
-  void ObjectPointerDown() {}                         \
-  void ObjectPointerUp();                             \
-  void ObjectBeginDrag() {                            \
-    dirt_pick::BeginDrag(*this);                      \
-  }                                                   \
-  void ObjectDrag() {                                 \
-    family_.Drag();                                   \
-  }                                                   \
-  void ObjectEndDrag() {}                             \
-  void EnableTween() {                                \
-    family_.SetPulse(true);                           \
-  }                                                   \
-  void Start() override;                              \
-  void Update() override {                            \
-    dirt_pick::FollowWhileHolding(*this);             \
-  }                                                   \
-  void OnTriggerEnter2D(Collider2D& other) override { \
-    dirt_pick::PickOrDrop(*this, other);              \
-  }                                                   \
-  void Pick(GameObject& piece);                       \
-  void Drop();
-
-// Three leaf bits, one by one; the third in the tray ends the step.
-class TweezerLeafTool : public Behaviour {
+// What the three tools share beyond the family: a new touch while holding only
+// brings the tool to the finger, the held piece keeps the tool under the pointer
+// every frame, and a contact picks a piece or drops it into the tray. Each tool
+// writes its own set-up, release, pick, drop and final routine.
+template <class Self>
+class PickToolBehaviour : public ToolBehaviour<Self> {
  public:
-  static constexpr const char* kPieceTag = "LeafCollider";
-  static constexpr const char* kTrayTag = "LeafTrayCollider";
-  static constexpr bool kTapLast = false;
-
-  HT_TOOL_FAMILY_FIELDS;
-  Sprite spriteOfMovableTool2;  // holding a leaf
+  Sprite spriteOfMovableTool2;  // holding a piece
   Ref<GameplayMainManager> _gameplayMainManager;
   Vec2 moveRectSize{422, 494}, stationaryRectSize{209, 176};
   int32_t character = 0;
   // Holding a piece.
   bool haveAlreadyLeaf = false;
+  // Pieces dropped into the tray.
+  int32_t leafCount = 0;
+
+  // A new touch while holding only brings the tool to the finger; otherwise the
+  // tool comes out of its tray as every family member does.
+  void ObjectBeginDrag() {
+    if (!this->Gate()) return;
+    if (!Self::kTapLast) this->PlayTap();
+    this->FollowPointer();
+    if (!haveAlreadyLeaf) {
+      this->ShowSprite(this->spriteOfMovableTool);
+      this->transform().SetPivot(this->def().pivot);
+      this->SetCollider(true);
+      self().ShowHints();
+      this->SetPulse(false);
+      this->transform().localScale = {1, 1, 1};
+      this->FollowPointer();  // at full size, by the tips
+      this->isBegin = true;
+    }
+    if (Self::kTapLast) this->PlayTap();
+  }
+
+  // While holding a piece the tool stays under the pointer, touching or not.
+  void Update() override {
+    if (haveAlreadyLeaf && this->Gate()) this->FollowPointer();
+  }
+
+  // A piece is taken only with empty hands, the tray only takes a held piece.
+  void OnTriggerEnter2D(Collider2D& other) override {
+    GameObject* g = other.gameObject();
+    if (!g) return;
+    if (g->tag == Self::kPieceTag) {
+      if (!haveAlreadyLeaf) self().Pick(*g);
+    } else if (g->tag == Self::kTrayTag) {
+      if (haveAlreadyLeaf) self().Drop();
+    }
+  }
+
+ private:
+  Self& self() { return static_cast<Self&>(*this); }
+};
+
+// Three leaf bits, one by one; the third in the tray ends the step.
+class TweezerLeafTool : public PickToolBehaviour<TweezerLeafTool> {
+ public:
+  static constexpr const char* kPieceTag = "LeafCollider";
+  static constexpr const char* kTrayTag = "LeafTrayCollider";
+  static constexpr bool kTapLast = false;
+  static const ToolDef kDef;
+
   Ref<LeafDirtTray> _leafDirtTray;
   Ref<GameObject> leafDirtTrayGO;
   // Name of the piece held: "1", "2" or "3".
   std::string leafName;
-  // Pieces dropped into the tray.
-  int32_t leafCount = 0;
   Ref<GameObject> hintParent, hint1, hint2, hint3;
 
-  HT_PICK_TOOL_HANDLERS(TweezerLeafTool)
+  void Start() override;
+  void ObjectPointerUp();
+  void Pick(GameObject& piece);
+  void Drop();
   Routine LeafDropE();
   Routine MoveBackE();
 
@@ -117,25 +96,22 @@ class TweezerLeafTool : public Behaviour {
 
 // One black dirt piece; its drop ends the dirt work and shows the tooth tray,
 // whose tooth attach moves the session on.
-class PlasBlackDirtTool : public Behaviour {
+class PlasBlackDirtTool : public PickToolBehaviour<PlasBlackDirtTool> {
  public:
   static constexpr const char* kPieceTag = "BlackDirtCollider";
   static constexpr const char* kTrayTag = "BlackDirtTrayCollider";
   static constexpr bool kTapLast = true;
+  static const ToolDef kDef;
 
-  HT_TOOL_FAMILY_FIELDS;
-  Sprite spriteOfMovableTool2;  // holding the dirt
-  Ref<GameplayMainManager> _gameplayMainManager;
-  Vec2 moveRectSize{422, 494}, stationaryRectSize{209, 176};
-  int32_t character = 0;
-  bool haveAlreadyLeaf = false;
   Ref<BlackDirtTray> _blackDirtTray;
   Ref<GameObject> blackDirtTrayGO;
-  int32_t leafCount = 0;
   Ref<GameObject> hint;
   Ref<GameObject> teethTray;
 
-  HT_PICK_TOOL_HANDLERS(PlasBlackDirtTool)
+  void Start() override;
+  void ObjectPointerUp();
+  void Pick(GameObject& piece);
+  void Drop();
   Routine MoveBackE();
 
   void ShowHints() { SetHints({&hint}, true); }
@@ -143,25 +119,22 @@ class PlasBlackDirtTool : public Behaviour {
 };
 
 // Three wood splinters, as the leaf tweezers.
-class TweezerWoodTool : public Behaviour {
+class TweezerWoodTool : public PickToolBehaviour<TweezerWoodTool> {
  public:
   static constexpr const char* kPieceTag = "WoodCollider";
   static constexpr const char* kTrayTag = "WoodTrayCollider";
   static constexpr bool kTapLast = false;
+  static const ToolDef kDef;
 
-  HT_TOOL_FAMILY_FIELDS;
-  Sprite spriteOfMovableTool2;  // holding a splinter
-  Ref<GameplayMainManager> _gameplayMainManager;
-  Vec2 moveRectSize{422, 494}, stationaryRectSize{209, 176};
-  int32_t character = 0;
-  bool haveAlreadyLeaf = false;
   Ref<WoodDirtTray> _woodDirtTray;
   Ref<GameObject> woodDirtTrayGO;
   std::string leafName;
-  int32_t leafCount = 0;
   Ref<GameObject> hintParent, hint1, hint2, hint3;
 
-  HT_PICK_TOOL_HANDLERS(TweezerWoodTool)
+  void Start() override;
+  void ObjectPointerUp();
+  void Pick(GameObject& piece);
+  void Drop();
   Routine LeafDropE();
   Routine MoveBackE();
 

@@ -9,18 +9,17 @@ constexpr Vec3 kZonePosition{4, 467, 0};
 constexpr float kSunkY = 52;
 
 // The pieces keep their own look and pivot and take no part in the bar's pulse.
-ToolRow PieceRow() {
-  ToolRow r;
-  r.gate = ToolGate::CanMoveOnly;
-  r.targetTag = "MedicineCollider";
-  r.changePivot = false;
-  r.usesIsBegin = false;
-  r.releaseTime = 0.4f;
-  r.releaseEase = "";
-  r.releasePulse = ReleasePulse::Unchanged;
-  r.marksBusy = false;
-  return r;
-}
+constexpr ToolDef kPieceDef{
+    .gate = ToolGate::CanMoveOnly,
+    .targetTag = "MedicineCollider",
+    .changePivot = false,
+    .usesIsBegin = false,
+    .releaseTime = 0.4f,
+    .releaseEase = "",
+    .releasePulse = ReleasePulse::Unchanged,
+    .marksBusy = false,
+    .barTool = false,
+};
 
 void ScaleLinear(GameObject* go, Vec3 to, float time) {
   Tween::ScaleTo(go, {{"scale", to}, {"time", time}, {"islocal", true}, {"easetype", "linear"}});
@@ -35,7 +34,7 @@ void RotateTo(GameObject* go, float z, float time) {
 // since the zone stays open for the next piece.
 template <class Piece>
 bool Drop(Piece& piece, Collider2D& zone, void (SoundController::*sound)()) {
-  if (!piece.canMove || !piece.family_.IsTarget(zone)) return false;
+  if (!piece.canMove || !piece.IsTarget(zone)) return false;
   if (SoundController* s = piece._soundController.get()) (s->*sound)();
   piece.canMove = false;
   piece.HideHints();
@@ -65,18 +64,11 @@ void Disable(GameObject& go) {
 
 }  // namespace
 
-const ToolRow& Medicine::Row() {
-  static const ToolRow row = PieceRow();
-  return row;
-}
-
-const ToolRow& Capsule::Row() {
-  static const ToolRow row = PieceRow();
-  return row;
-}
+constexpr ToolDef Medicine::kDef = kPieceDef;
+constexpr ToolDef Capsule::kDef = kPieceDef;
 
 void Medicine::Start() {
-  family_.SetUp();
+  SetUp();
   imgOfMedicine = gameObject()->GetComponent<Image>();
   spriteOfPuchuk = Resources::LoadSprite(puchukSpriteLocation);
   _capsule = capsuleGO ? capsuleGO->GetComponent<Capsule>() : nullptr;
@@ -116,13 +108,13 @@ Routine Medicine::MedicineDropAnimE() {
 }
 
 void Capsule::Start() {
-  family_.SetUp();
+  SetUp();
   if (_soundController) _soundController->PlayPopupWooshSound();
 }
 
 // Letting go needs only canMove: the medicine count locks the drag, not the release.
 void Capsule::ObjectPointerUp() {
-  if (canMove) family_.ReleaseMoves();
+  if (canMove) ReleaseMoves();
 }
 
 void Capsule::OnTriggerEnter2D(Collider2D& other) {

@@ -10,9 +10,10 @@ namespace ht {
 
 class Capsule;
 
-class Medicine : public Behaviour {
+class Medicine : public ToolBehaviour<Medicine> {
  public:
-  HT_TOOL_FAMILY_FIELDS;
+  static const ToolDef kDef;
+
   Ref<GameObject> hint;
   Ref<Image> imgOfMedicine;
   // Resource path of the splat the piece turns into.
@@ -23,13 +24,6 @@ class Medicine : public Behaviour {
   Ref<GameObject> capsuleGO;
   Ref<Capsule> _capsule;
 
-  static const ToolRow& Row();
-  ToolFamily<Medicine> family_{*this, Row()};
-  void ObjectPointerDown() {}
-  void ObjectPointerUp() { family_.Release(); }
-  void ObjectBeginDrag() { family_.BeginDrag(); }
-  void ObjectDrag() { family_.Drag(); }
-  void ObjectEndDrag() {}
   void ShowHints() { SetHints({&hint}, true); }
   void HideHints() { SetHints({&hint}, false); }
 
@@ -38,22 +32,17 @@ class Medicine : public Behaviour {
   Routine MedicineDropAnimE();
 };
 
-class Capsule : public Behaviour {
+class Capsule : public ToolBehaviour<Capsule> {
  public:
-  HT_TOOL_FAMILY_FIELDS;
+  static const ToolDef kDef;
+
   Ref<GameObject> hint;
   // Pieces of medicine applied so far; the capsule moves only after the second.
   int32_t count = 0;
   // The close-up's filling, started when the capsule has sunk in.
   Ref<GameObject> teethFillingAnimGO;
 
-  static const ToolRow& Row();
-  ToolFamily<Capsule> family_{*this, Row()};
-  void ObjectPointerDown() {}
   void ObjectPointerUp();
-  void ObjectBeginDrag() { family_.BeginDrag(); }
-  void ObjectDrag() { family_.Drag(); }
-  void ObjectEndDrag() {}
   bool ExtraGate() const { return count > 1; }
   void ShowHints() { SetHints({&hint}, true); }
   void HideHints() { SetHints({&hint}, false); }

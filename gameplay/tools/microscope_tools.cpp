@@ -2,23 +2,16 @@
 
 namespace ht {
 
-const ToolRow& MicroscopeTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::Microscope) + 1;
-    r.targetTag = "MicroscopeCollider";
-    r.movableSprite = "Gameplay/ToolsMove/9";
-    r.traySprite = "Gameplay/Tray/9";
-    r.placement = Placement::Tween;
-    r.placeTime = 1.0f;
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef MicroscopeTool::kDef{
+    .gateValue = int(ToolsName::Microscope) + 1,
+    .targetTag = "MicroscopeCollider",
+    .movableSprite = "Gameplay/ToolsMove/9",
+    .traySprite = "Gameplay/Tray/9",
+    .placeTime = 1.0f,
+};
 
 void MicroscopeTool::Start() {
-  family_.SetUp();
+  SetUp();
   _fade = Engine::Get().FindObjectOfType<Fade>();
 }
 
@@ -45,13 +38,13 @@ Routine MicroscopeTool::MoveBackE() {
                "': panelTongueScreen is empty; the step cannot end");
   canMove = false;
   co_await WaitForSeconds(kOnTongueTime);
-  family_.ShowSprite(spriteOfStationaryTool);
+  ShowSprite(spriteOfStationaryTool);
   Tween::RotateTo(gameObject(), {{"rotation", Vec3{0, 0, 0}}, {"time", 0.5f}, {"islocal", true}});
-  family_.GoHome();
-  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  GoHome();
+  Tween::MoveTo(gameObject(), ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
   co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
-  family_.SetCollider(false);
-  family_.SetPulse(false);
+  SetCollider(false);
+  SetPulse(false);
 }
 
 HT_REGISTER(MicroscopeTool) {

@@ -7,11 +7,11 @@
 
 namespace ht {
 
-class MicroscopeTool : public Behaviour {
+class MicroscopeTool : public ToolBehaviour<MicroscopeTool> {
  public:
   static constexpr float kOnTongueTime = 2;
+  static const ToolDef kDef;
 
-  HT_TOOL_FAMILY_FIELDS;
   Ref<GameplayMainManager> _gameplayMainManager;
   Vec2 moveRectSize{422, 494};
   Vec2 stationaryRectSize{209, 176};
@@ -23,16 +23,7 @@ class MicroscopeTool : public Behaviour {
   Ref<GameObject> panelTongueScreen;
   Ref<Fade> _fade;
 
-  static const ToolRow& Row();
-  ToolFamily<MicroscopeTool> family_{*this, Row()};
-  void ObjectPointerDown() {}
-  void ObjectPointerUp() { family_.Release(); }
-  void ObjectBeginDrag() { family_.BeginDrag(); }
-  void ObjectDrag() { family_.Drag(); }
-  void ObjectEndDrag() {}
-  void EnableTween() { family_.SetPulse(true); }
   void Start() override;
-  void OnTriggerEnter2D(Collider2D& other) override { family_.Contact(other); }
   // Opens the tongue screen and slips home underneath it.
   Routine MoveBackE();
 

@@ -16,35 +16,29 @@ Routine Pop(GameObject* go) {
 
 // ---- oxygen cylinder -------------------------------------------------------------
 
-const ToolRow& CylinderOxygenTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::NotBusy;
-    r.releaseGate = ToolGate::CanMoveOnly;
-    r.targetTag = "OxygenCylinderCollider";
-    r.movableSprite = "Gameplay/ToolsMove/14";
-    r.traySprite = "Gameplay/ToolsMove/15";
-    r.pivot = {0.5f, 0.8f};
-    r.usesIsBegin = false;
-    r.releasePulse = ReleasePulse::Unchanged;
-    r.placement = Placement::Tween;
-    r.placeTime = 0.5f;
-    r.idleRoutine = true;
-    r.returnToBar3 = true;
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef CylinderOxygenTool::kDef{
+    .gate = ToolGate::NotBusy,
+    .releaseGate = ToolGate::CanMoveOnly,
+    .targetTag = "OxygenCylinderCollider",
+    .movableSprite = "Gameplay/ToolsMove/14",
+    .traySprite = "Gameplay/ToolsMove/15",
+    .pivot = {0.5f, 0.8f},
+    .usesIsBegin = false,
+    .releasePulse = ReleasePulse::Unchanged,
+    .placeTime = 0.5f,
+    .idleRoutine = true,
+    .returnToBar3 = true,
+};
 
 void CylinderOxygenTool::ObjectPointerUp() {
   // The release starts the idle rhythm again; a tap that never became a drag
   // did not stop it, and two of them would pulse out of step.
-  if (family_.Gate(ToolGate::CanMoveOnly)) StopCoroutine(kIdleRoutine);
-  family_.Release();
+  if (Gate(ToolGate::CanMoveOnly)) StopCoroutine(kIdleRoutine);
+  Release();
 }
 
 void CylinderOxygenTool::OnTriggerEnter2D(Collider2D& other) {
-  if (!family_.IsTarget(other) || !canMove) return;
+  if (!IsTarget(other) || !canMove) return;
   GameObject* target = other.gameObject();
   canMove = false;
   HideHints();
@@ -66,15 +60,15 @@ Routine CylinderOxygenTool::MoveBackE() {
   SetActiveIfSet(finishParticle, false);
   if (SoundController* s = _soundController.get()) s->StopOxygenMaskSound();
   Tween::RotateTo(gameObject(), LocalTween("rotation", {0, 0, 0}, 0.5f));
-  family_.GoHome();
-  family_.ShowSprite(spriteOfStationaryTool);
-  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  GoHome();
+  ShowSprite(spriteOfStationaryTool);
+  Tween::MoveTo(gameObject(), ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
   co_await WaitForSeconds(1);
-  family_.SetCollider(false);
+  SetCollider(false);
   if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
   if (_gameplayMainManager) _gameplayMainManager->toolSelected = false;
   canMove = true;
-  family_.CallNextTool();
+  CallNextTool();
   StartCoroutine(kIdleRoutine);
 }
 
@@ -82,34 +76,27 @@ Routine CylinderOxygenTool::Move() {
   for (;;) {
     Log::Info("move");
     co_await WaitForSeconds(5);
-    family_.SetPulse(true);
+    SetPulse(true);
     co_await WaitForSeconds(2);
-    family_.SetPulse(false);
+    SetPulse(false);
   }
 }
 
 // ---- syringe ---------------------------------------------------------------------
 
-const ToolRow& InjectionTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::Injection) + 1;
-    r.dragGate = ToolGate::CanMoveOnly;
-    r.targetTag = "InjectionCollider";
-    r.changePivot = false;
-    r.placement = Placement::Tween;
-    r.placeOffset = {-47, -76, 0};
-    r.placeTime = 1.0f;
-    r.rotateOnPlace = true;
-    r.placeRotation = {0, 0, 330};
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef InjectionTool::kDef{
+    .gateValue = int(ToolsName::Injection) + 1,
+    .dragGate = ToolGate::CanMoveOnly,
+    .targetTag = "InjectionCollider",
+    .changePivot = false,
+    .placeOffset = {-47, -76, 0},
+    .placeTime = 1.0f,
+    .rotateOnPlace = true,
+    .placeRotation = {0, 0, 330},
+};
 
 void InjectionTool::Start() {
-  family_.SetUp();
+  SetUp();
   const std::string where = "InjectionTool on " + gameObject()->Path() + ": ";
   if (!stationaryGO || !moveableGO) Log::Error(where + "stationaryGO and moveableGO must be set");
   if (GameObject* s = syrumGO.get()) imgOfSyrum = s->GetComponent<Image>();
@@ -119,7 +106,7 @@ void InjectionTool::Start() {
 
 void InjectionTool::OnTriggerEnter2D(Collider2D& other) {
   // Sitting on one site, the syringe takes no other until it is home again.
-  if (!family_.IsTarget(other) || isCollided) return;
+  if (!IsTarget(other) || isCollided) return;
   GameObject* site = other.gameObject();
   if (_gameplayMainManager) _gameplayMainManager->toolSelected = true;
   otherGO = site;
@@ -128,7 +115,7 @@ void InjectionTool::OnTriggerEnter2D(Collider2D& other) {
   HideHints();
   canMove = false;
   isBegin = false;
-  const ToolRow& r = Row();
+  const ToolDef& r = kDef;
   Tween::MoveTo(gameObject(),
                 LocalTween("position", site->transform.localPosition + r.placeOffset, r.placeTime));
   Tween::RotateTo(gameObject(), LocalTween("rotation", r.placeRotation, r.placeTime));
@@ -145,7 +132,7 @@ Routine InjectionTool::PopE() {
 
 void InjectionTool::ObjectPointerDown() {
   if (!isCollided || isPressed || !_gameplayMainManager ||
-      _gameplayMainManager->currentSelectedTool != Row().gateValue)
+      _gameplayMainManager->currentSelectedTool != kDef.gateValue)
     return;
   isPressed = true;
   SetActiveIfSet(tapHint, false);
@@ -169,18 +156,18 @@ Routine InjectionTool::MoveBackE() {
   SetActiveIfSet(finishParticle, false);
   TrayLook();
   Tween::RotateTo(gameObject(), LocalTween("rotation", {0, 0, 0}, 0.5f));
-  family_.GoHome();
-  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  GoHome();
+  Tween::MoveTo(gameObject(), ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
   co_await WaitForSeconds(1);
-  family_.SetCollider(false);
+  SetCollider(false);
   if (SoundController* s = _soundController.get()) s->PlayDoneEffectSound();
   isCollided = false;
   isPressed = false;
-  family_.SetPulse(false);
+  SetPulse(false);
   if (count > 1) {
     canMove = false;
     Log::Info("Tool done");
-    family_.CallNextTool();
+    CallNextTool();
     co_return;
   }
   canMove = true;

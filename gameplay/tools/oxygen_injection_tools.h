@@ -8,23 +8,16 @@
 
 namespace ht {
 
-class CylinderOxygenTool : public Behaviour {
+class CylinderOxygenTool : public ToolBehaviour<CylinderOxygenTool> {
  public:
-  HT_TOOL_FAMILY_FIELDS;
+  static const ToolDef kDef;
+
   Ref<GameplayMainManager> _gameplayMainManager;
   Ref<GameObject> bar3;
   Ref<GameObject> hint;
   Ref<GameObject> oxygenParticles;
 
-  static const ToolRow& Row();
-  ToolFamily<CylinderOxygenTool> family_{*this, Row()};
-  void ObjectPointerDown() {}
   void ObjectPointerUp();
-  void ObjectBeginDrag() { family_.BeginDrag(); }
-  void ObjectDrag() { family_.Drag(); }
-  void ObjectEndDrag() {}
-  void EnableTween() { family_.SetPulse(true); }
-  void Start() override { family_.SetUp(); }
   // The mouth stays a target: the cylinder may come back to it.
   void OnTriggerEnter2D(Collider2D& other) override;
 
@@ -37,15 +30,15 @@ class CylinderOxygenTool : public Behaviour {
   void HideHints() { SetHints({&hint}, false); }
 };
 
-class InjectionTool : public Behaviour {
+class InjectionTool : public ToolBehaviour<InjectionTool> {
  public:
   static constexpr int kTicks = 85;
   static constexpr float kFillPerTick = 0.01f;
   static constexpr float kTickTime = 0.02f;
   // Where the plunger rests before an injection, under the syringe's hub.
   static constexpr Vec3 kHandleRest{0, -46, 0};
+  static const ToolDef kDef;
 
-  HT_TOOL_FAMILY_FIELDS;
   Ref<GameplayMainManager> _gameplayMainManager;
   // Exactly one of the two looks is active.
   Ref<GameObject> stationaryGO;
@@ -69,15 +62,8 @@ class InjectionTool : public Behaviour {
   // An injection is running.
   bool isPressed = false;
 
-  static const ToolRow& Row();
-  ToolFamily<InjectionTool> family_{*this, Row()};
   // The press that injects.
   void ObjectPointerDown();
-  void ObjectPointerUp() { family_.Release(); }
-  void ObjectBeginDrag() { family_.BeginDrag(); }
-  void ObjectDrag() { family_.Drag(); }
-  void ObjectEndDrag() {}
-  void EnableTween() { family_.SetPulse(true); }
   void Start() override;
   void OnTriggerEnter2D(Collider2D& other) override;
 

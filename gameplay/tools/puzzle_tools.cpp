@@ -2,27 +2,20 @@
 
 namespace ht {
 
-const ToolRow& TeethPuzzleTool::Row() {
-  static const ToolRow row = [] {
-    ToolRow r;
-    r.gate = ToolGate::SelectedTool;
-    r.gateValue = int(ToolsName::TeethPuzzle) + 1;
-    r.targetTag = "TeethPuzzleCollider";
-    r.movableSprite = "Gameplay/ToolsMove/8";
-    r.traySprite = "Gameplay/Tray/8";
-    r.workingSprite = "Gameplay/ToolsMove/8-1";
-    r.tap = TapSound::None;
-    r.marksBusy = false;  // the tap marks the session busy, not a contact
-    r.placement = Placement::Tween;
-    r.placeTime = 1.0f;
-    return r;
-  }();
-  return row;
-}
+constexpr ToolDef TeethPuzzleTool::kDef{
+    .gateValue = int(ToolsName::TeethPuzzle) + 1,
+    .targetTag = "TeethPuzzleCollider",
+    .movableSprite = "Gameplay/ToolsMove/8",
+    .traySprite = "Gameplay/Tray/8",
+    .workingSprite = "Gameplay/ToolsMove/8-1",
+    .tap = TapSound::None,
+    .marksBusy = false,  // the tap marks the session busy, not a contact
+    .placeTime = 1.0f,
+};
 
 void TeethPuzzleTool::ObjectPointerDown() {
   GameplayMainManager* m = _gameplayMainManager.get();
-  if (!m || m->currentSelectedTool != family_.row().gateValue || isClicked) return;
+  if (!m || m->currentSelectedTool != def().gateValue || isClicked) return;
   isClicked = true;
   m->toolSelected = true;
   if (!teethPuzzlePanel)
@@ -40,14 +33,14 @@ Routine TeethPuzzleTool::MoveBackE() {
   canMove = false;
   if (_soundController) _soundController->PlayPuttingTeethBackSound();
   if (GameObject* panel = teethPuzzlePanel.get()) panel->SetActive(true);
-  family_.ShowSprite(spriteOfStationaryTool);
+  ShowSprite(spriteOfStationaryTool);
   Tween::RotateTo(gameObject(), {{"rotation", Vec3{0, 0, 0}}, {"time", 0.5f}, {"islocal", true}});
-  family_.GoHome();
-  Tween::MoveTo(gameObject(), family_.ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
+  GoHome();
+  Tween::MoveTo(gameObject(), ReturnArgs(MyConstants::moveBackSpeedMain, "linear"));
   co_await WaitForSeconds(MyConstants::moveBackSpeedMain);
-  family_.SetCollider(false);
-  family_.SetPulse(false);
-  family_.CallNextTool();
+  SetCollider(false);
+  SetPulse(false);
+  CallNextTool();
 }
 
 HT_REGISTER(TeethPuzzleTool) {

@@ -7,9 +7,10 @@
 
 namespace ht {
 
-class TeethPuzzleTool : public Behaviour {
+class TeethPuzzleTool : public ToolBehaviour<TeethPuzzleTool> {
  public:
-  HT_TOOL_FAMILY_FIELDS;
+  static const ToolDef kDef;
+
   Sprite spriteOfMovableTool2;  // loaded with the others, never shown
   Ref<GameplayMainManager> _gameplayMainManager;
   Vec2 moveRectSize{422, 494}, stationaryRectSize{209, 176};
@@ -25,9 +26,7 @@ class TeethPuzzleTool : public Behaviour {
   // Never dragged unless the scene data says so; the tap opens the puzzle either way.
   TeethPuzzleTool() { canMove = false; }
 
-  HT_TOOL_FAMILY_CORE(TeethPuzzleTool)
   void ObjectPointerDown();
-  void ObjectPointerUp() { family_.Release(); }
   // Opens the panel and sends the tool home; the session moves on after the glide.
   Routine MoveBackE();
 
