@@ -62,7 +62,7 @@ Routine ImageFillTween::FillE() {
     co_await WaitForSeconds(delay);
   Image* image = fillingImage.get();
   if (!image) {
-    Log::Error("ImageFillTween on '" + gameObject()->Path() + "': no \"fillingImage\" to fill");
+    Log::Error(Where() + ": no \"fillingImage\" to fill");
     co_return;
   }
   const float start = image->fillAmount;
@@ -91,8 +91,7 @@ void PowerUp::Update() {
 void ParticleSortLayerScript::Start() {
   ParticleSystem* p = particle.get();
   if (!p) {
-    Log::Error("ParticleSortLayerScript on '" + gameObject()->Path() +
-               "': no \"particle\" system to lift onto the Foreground layer");
+    Log::Error(Where() + ": no \"particle\" system to lift onto the Foreground layer");
     return;
   }
   p->sortingLayerName = "Foreground";
@@ -103,7 +102,7 @@ void ParticleSortLayerScript::Start() {
 void AssignMeCamera::Start() {
   Canvas* canvas = gameObject()->GetComponent<Canvas>();
   if (!canvas) {
-    Log::Error("AssignMeCamera on '" + gameObject()->Path() + "': no canvas on its object");
+    Log::Error(Where() + ": no canvas on its object");
     return;
   }
   // Without a camera in any scene the engine hands out a stand-in that belongs
@@ -111,7 +110,7 @@ void AssignMeCamera::Start() {
   Camera* cam = Camera::main();
   GameObject* camObject = cam ? cam->gameObject() : nullptr;
   if (!camObject || !camObject->scene()) {
-    Log::Error("AssignMeCamera on '" + gameObject()->Path() + "': the scene has no main camera");
+    Log::Error(Where() + ": the scene has no main camera");
     canvas->worldCamera = nullptr;
     return;
   }

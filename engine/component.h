@@ -28,6 +28,10 @@ class Component : public Object {
   Transform& transform() const;
   const TypeInfo* type() const { return type_; }
   const std::string& typeName() const;
+  // How error lines name this component: "Type on 'object/path'". The treatment
+  // screens' lines write the path bare ("Type on object/path").
+  std::string Where() const;
+  std::string WhereUnquoted() const;
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);

@@ -33,8 +33,7 @@ void Joystick::Awake() {
   if (GameObject* h = handle.get()) handleRest_ = h->transform.localPosition;
   if (GameObject* b = background.get()) backgroundRest_ = b->transform.localPosition;
   if (!(deadZone >= 0 && deadZone < 1))
-    Log::Error("Joystick on '" + gameObject()->Path() + "': deadZone " + std::to_string(deadZone) +
-               " is outside 0..1; read as 0");
+    Log::Error(Where() + ": deadZone " + std::to_string(deadZone) + " is outside 0..1; read as 0");
 }
 
 Vec2 Joystick::AreaCentre() const {

@@ -318,6 +318,14 @@ const std::string& Component::typeName() const {
   return type_ ? type_->name : unknown;
 }
 
+std::string Component::Where() const {
+  return typeName() + " on '" + (owner_ ? owner_->Path() : std::string("?")) + "'";
+}
+
+std::string Component::WhereUnquoted() const {
+  return typeName() + " on " + (owner_ ? owner_->Path() : std::string("?"));
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

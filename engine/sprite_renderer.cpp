@@ -15,7 +15,7 @@ World2D* TheWorld() {
   return e ? e->GetSubsystem<World2D>() : nullptr;
 }
 
-std::string Where(const Component& c) {
+std::string QuotedPath(const Component& c) {
   return c.gameObject() ? "\"" + c.gameObject()->Path() + "\"" : "a detached object";
 }
 
@@ -66,7 +66,7 @@ void Animator::Awake() {
   designValues_.clear();
   for (auto& p : parameters) designValues_.push_back(p.value);
   // Bad data shows as a still frame; say why once, when the object first wakes.
-  std::string who = "Animator on " + Where(*this);
+  std::string who = "Animator on " + QuotedPath(*this);
   for (size_t i = 0; i < states.size(); ++i) {
     const AnimatorState& s = states[i];
     if (s.frameTime <= 0)
@@ -98,7 +98,7 @@ void Animator::OnDisable() {
 void Animator::Play(const std::string& stateName) {
   int i = FindState(stateName);
   if (i < 0) {
-    Log::Error("Animator on " + Where(*this) + ": no state \"" + stateName + "\"");
+    Log::Error("Animator on " + QuotedPath(*this) + ": no state \"" + stateName + "\"");
     return;
   }
   Enter(i);
@@ -115,7 +115,7 @@ void Animator::SetBool(std::string_view name, bool value) {
     if (i >= 0 && i != state_) Enter(i);
     return;
   }
-  Log::Warning("Animator on " + Where(*this) + ": no parameter \"" + std::string(name) + "\"");
+  Log::Warning("Animator on " + QuotedPath(*this) + ": no parameter \"" + std::string(name) + "\"");
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -140,7 +140,7 @@ void Animator::Apply() {
     target->SetAnimatedSprite(s.frames[size_t(frame_)]);
   } else if (!warnedNoTarget_) {
     warnedNoTarget_ = true;
-    Log::Warning("Animator on " + Where(*this) + ": no sprite renderer or image to animate");
+    Log::Warning("Animator on " + QuotedPath(*this) + ": no sprite renderer or image to animate");
   }
 }
 

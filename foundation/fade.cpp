@@ -34,7 +34,7 @@ constexpr const char* kCycleRoutine = "FadeInThenFadeOutAnimE";
 
 Image* Fade::image() {
   Image* img = imgOfFade.get();
-  if (!img) Log::Error("Fade on '" + gameObject()->Path() + "': no cover image on its object");
+  if (!img) Log::Error(Where() + ": no cover image on its object");
   return img;
 }
 
@@ -108,7 +108,7 @@ void LoadingManager::Start() {
   bool complete = true;
   for (auto [name, mark] : {std::pair{"GO1", &GO1}, {"GO2", &GO2}, {"GO3", &GO3}})
     if (!*mark) {
-      Log::Error("LoadingManager on '" + gameObject()->Path() + "': " + name + " is not set");
+      Log::Error(Where() + ": " + name + " is not set");
       complete = false;
     }
   if (complete) StartCoroutine(LoadingE(), "LoadingE");

@@ -37,10 +37,9 @@ void Exit::Start() {
   if (GameObject* button = exitButtonGO.get())
     button->SetActive(isMainMenu);
   else if (isMainMenu)
-    Log::Error("Exit on '" + gameObject()->Path() + "': isMainMenu is set but exitButtonGO is not");
+    Log::Error(Where() + ": isMainMenu is set but exitButtonGO is not");
   if (!exitPopupParent || !popup)
-    Log::Error("Exit on '" + gameObject()->Path() +
-               "': " + (!exitPopupParent ? "exitPopupParent" : "popup") + " is not set");
+    Log::Error(Where() + ": " + (!exitPopupParent ? "exitPopupParent" : "popup") + " is not set");
   Log::Info(std::string("Exit: stopAtLoading is ") + (stopAtLoading ? "true" : "false"));
   StartCoroutine(AllowBackKeyE(), "AllowBackKeyE");
 }

@@ -46,14 +46,13 @@ float Between(float a, float b) {
 
 void FinalPopupController::Awake() {
   if (randomValueToTextsMax <= randomValueToTextsMin)
-    Log::Error("FinalPopupController on '" + gameObject()->Path() + "': randomValueToTextsMax (" +
-               std::to_string(randomValueToTextsMax) + ") must be above randomValueToTextsMin (" +
-               std::to_string(randomValueToTextsMin) + ")");
+    Log::Error(Where() + ": randomValueToTextsMax (" + std::to_string(randomValueToTextsMax) +
+               ") must be above randomValueToTextsMin (" + std::to_string(randomValueToTextsMin) +
+               ")");
   for (size_t i = 0; i < valueTexts.size(); ++i) {
     Text* text = valueTexts[i].get();
     if (!text) {
-      Log::Error("FinalPopupController on '" + gameObject()->Path() + "': valueTexts[" +
-                 std::to_string(i) + "] is not set");
+      Log::Error(Where() + ": valueTexts[" + std::to_string(i) + "] is not set");
       continue;
     }
     text->SetText(std::to_string(Random::Range(randomValueToTextsMin, randomValueToTextsMax)) +
@@ -67,8 +66,7 @@ Routine FinalPopupController::MoveBallonsE() {
   for (size_t i = 0; i < ballons.size(); ++i) {
     GameObject* ballon = ballons[i].get();
     if (!ballon) {
-      Log::Error("FinalPopupController on '" + gameObject()->Path() + "': ballons[" +
-                 std::to_string(i) + "] is not set");
+      Log::Error(Where() + ": ballons[" + std::to_string(i) + "] is not set");
       continue;
     }
     Vec2 to{Between(moveRange1.x, moveRange2.x), Between(moveRange1.y, moveRange2.y)};
@@ -97,7 +95,7 @@ Routine FinalPopupController::OnClickingHome() {
   if (GameObject* panel = loading.get())
     panel->SetActive(true);
   else
-    Log::Error("FinalPopupController on '" + gameObject()->Path() + "': loading is not set");
+    Log::Error(Where() + ": loading is not set");
   co_await WaitForSeconds(1);
   Engine::Get().scenes().LoadScene(kLevels);
 }

@@ -55,12 +55,10 @@ std::string LevelButtonComponent::SceneName() const {
 }
 
 void LevelSelectionManager::Start() {
-  if (!loading)
-    Log::Error("LevelSelectionManager on '" + gameObject()->Path() + "': loading is not set");
+  if (!loading) Log::Error(Where() + ": loading is not set");
   for (size_t i = 0; i < levelButtons.size(); ++i)
     if (!levelButtons[i])
-      Log::Error("LevelSelectionManager on '" + gameObject()->Path() + "': levelButtons[" +
-                 std::to_string(i) + "] is not set");
+      Log::Error(Where() + ": levelButtons[" + std::to_string(i) + "] is not set");
   if (toNextLevelDirectly && startedOutsideHub) {
     Log::Info("LevelSelectionManager: the finished scene was not started here; no level follows");
     toNextLevelDirectly = false;
@@ -103,7 +101,7 @@ void LevelSelectionManager::ShowLockState(int unlocked) {
   for (size_t i = 1; i < levelButtons.size(); ++i) {
     LevelButtonComponent* b = levelButtons[i].get();
     if (!b) continue;
-    std::string where = "LevelButtonComponent on '" + b->gameObject()->Path() + "': ";
+    std::string where = b->Where() + ": ";
     if (Text* number = b->buttonNumber.get())
       number->SetText(std::to_string(i + 1));
     else

@@ -77,7 +77,7 @@ void MainmenuManager::Awake() {
 void MainmenuManager::Start() {
   FlurryAnalyticsCheck::StartFlurry(kScreen);
   LevelSelectionManager::startedOutsideHub = true;
-  std::string where = "MainmenuManager on '" + gameObject()->Path() + "': ";
+  std::string where = Where() + ": ";
   if (!playBtnGO) Log::Error(where + "playBtnGO is not set");
   if (!loadingGO) Log::Error(where + "loadingGO is not set");
   _soundController = Engine::Get().FindObjectOfType<SoundController>();

@@ -119,7 +119,7 @@ void ParentalGate::Awake() {
 }
 
 void ParentalGate::Start() {
-  const std::string where = "ParentalGate on '" + gameObject()->Path() + "': ";
+  const std::string where = Where() + ": ";
   if (!panel) Log::Error(where + "panel is not set");
   if (!question) Log::Error(where + "question is not set");
   if (!typed) Log::Error(where + "typed is not set");

@@ -92,7 +92,7 @@ void ParentsCorner::Awake() {
 
 void ParentsCorner::Start() {
   if (instance_ != this) return;
-  const std::string where = "ParentsCorner on '" + gameObject()->Path() + "'";
+  const std::string where = Where() + "";
   if (!panel) Log::Error(where + ": panel is not set");
   if (!confirm) Log::Error(where + ": confirm is not set");
   if (PrivacyPolicy.empty()) Log::Error(where + ": PrivacyPolicy is not set");

@@ -26,8 +26,7 @@ constexpr const char* kHide = "HideE";
 
 void Pause::Start() {
   if (!Ready())
-    Log::Error("Pause on '" + gameObject()->Path() +
-               "': " + (!pausePopupParent ? "pausePopupParent" : "popup") + " is not set");
+    Log::Error(Where() + ": " + (!pausePopupParent ? "pausePopupParent" : "popup") + " is not set");
 }
 
 bool Pause::Ready() const {

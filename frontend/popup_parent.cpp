@@ -53,7 +53,7 @@ void PopupParent::OnEnable() {
 Routine PopupParent::PopupOpenE() {
   _soundController = Engine::Get().FindObjectOfType<SoundController>();
   if (SoundController* s = _soundController.get()) s->PlayPopupWooshSound();
-  if (!popUp) Log::Error("PopupParent on '" + gameObject()->Path() + "': popUp is not set");
+  if (!popUp) Log::Error(Where() + ": popUp is not set");
   ScalePopup(popUp.get(), 1.3f, 0.5f, "linear");
   co_await WaitForSeconds(0.45f);
   ScalePopup(popUp.get(), 1.0f, 0.2f);
@@ -77,7 +77,7 @@ Routine PopupParent::PopupCloseE() {
   if (GameObject* p = parent.get())
     p->SetActive(false);
   else
-    Log::Error("PopupParent on '" + gameObject()->Path() + "': parent is not set");
+    Log::Error(Where() + ": parent is not set");
 }
 
 void PopupParent::PlayButton(const std::string& scene) {
@@ -105,7 +105,7 @@ Routine NurseStory::NurseLeaveE() {
                       {"islocal", true},
                       {"easetype", "linear"}});
   else
-    Log::Error("NurseStory on '" + gameObject()->Path() + "': nurse is not set");
+    Log::Error(Where() + ": nurse is not set");
   co_await WaitForSeconds(0.4f);
   gameObject()->SetActive(false);
 }

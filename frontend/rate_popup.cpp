@@ -51,7 +51,7 @@ bool KeptAway() {
 
 void RatePopuUp::Start() {
   if (!parent) {
-    Log::Error("RatePopuUp on '" + gameObject()->Path() + "': parent is not set");
+    Log::Error(Where() + ": parent is not set");
     return;
   }
   // The panel is placed on screen in the scene data; a player who has rated
@@ -118,8 +118,7 @@ void RateUsOrientationManager::OnEnable() {
   if (GameObject* layout = (portrait ? PortraitDialog : LandscapeDialog).get())
     layout->SetActive(true);
   else
-    Log::Error("RateUsOrientationManager on '" + gameObject()->Path() + "': " + field +
-               " is not set");
+    Log::Error(Where() + ": " + field + " is not set");
 }
 
 }  // namespace ht

@@ -76,7 +76,7 @@ bool SelectionManager::IsUnlocked(int character) {
 
 void SelectionManager::Start() {
   FlurryAnalyticsCheck::StartFlurry("SelectionScreen");
-  std::string where = "SelectionManager on '" + gameObject()->Path() + "': ";
+  std::string where = Where() + ": ";
   struct Marker {
     int character;
     Ref<GameObject>& go;

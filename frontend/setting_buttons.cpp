@@ -56,10 +56,6 @@ namespace {
 
 constexpr float kFoldTime = 0.2f;
 
-std::string Where(const Behaviour& b, const char* type) {
-  return std::string(type) + " on '" + b.gameObject()->Path() + "'";
-}
-
 Sprite LoadPicture(const std::string& where, const char* field, const std::string& path) {
   if (path.empty()) {
     Log::Error(where + ": " + field + " is empty");
@@ -80,7 +76,7 @@ void ShowPicture(Image* image, const Sprite& picture) {
 // pictures and find the image that shows them.
 template <class S>
 void StartGroup(S& s, const char* type) {
-  const std::string where = Where(s, type);
+  const std::string where = s.Where();
   s._soundController = Engine::Get().FindObjectOfType<SoundController>();
   s.musicOnSprite = LoadPicture(where, "musicOnLocation", s.musicOnLocation);
   s.musicOffSprite = LoadPicture(where, "musicOffLocation", s.musicOffLocation);
@@ -185,7 +181,7 @@ void SettingButtonsScript::settigAnimFinish() {
 
 void SettingButtonsScript::HomeButtonClick(const std::string& scene) {
   if (_soundController) _soundController->PlayButtonTapSound();
-  LoadNamed(Where(*this, "SettingButtonsScript"), scene);
+  LoadNamed(Where(), scene);
 }
 
 void SettingButtonsScript::MusicBtnClick() {
@@ -196,7 +192,7 @@ void SettingButtonsScript::MusicBtnClick() {
 
 void SettingButtonsScript2::Start() {
   StartGroup(*this, "SettingButtonsScript2");
-  if (!rateBtn) Log::Error(Where(*this, "SettingButtonsScript2") + ": rateBtn is not set");
+  if (!rateBtn) Log::Error(Where() + ": rateBtn is not set");
   ShowPicture(imgMusicBtn.get(), musicOffSprite);
   if (SoundController::MusicOn()) ShowPicture(imgMusicBtn.get(), musicOnSprite);
 }
@@ -239,7 +235,7 @@ void SettingButtonsScript2::settigAnimFinish() {
 
 void SettingButtonsScript2::HomeButtonClick(const std::string& scene) {
   if (_soundController) _soundController->StopAllSounds();
-  LoadNamed(Where(*this, "SettingButtonsScript2"), scene);
+  LoadNamed(Where(), scene);
 }
 
 void SettingButtonsScript2::MusicBtnClick() {

@@ -165,7 +165,7 @@ void ConsentScript::RememberAnswer(bool consent) {
 }
 
 void ConsentScript::Start() {
-  std::string where = "ConsentScript on '" + gameObject()->Path() + "': ";
+  std::string where = Where() + ": ";
   if (!dialog) Log::Error(where + "dialog is not set");
   if (PrivacyPolicy.empty()) Log::Error(where + "PrivacyPolicy is not set");
   bool asking = showConsent();

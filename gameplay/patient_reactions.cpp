@@ -69,10 +69,9 @@ HT_REGISTER(MachineOfThermometer) {
 
 namespace {
 // A behaviour that needs an image on its own object says so by name.
-Image* OwnImage(Behaviour& b, const char* type) {
+Image* OwnImage(Behaviour& b) {
   Image* img = b.gameObject()->GetComponent<Image>();
-  if (!img)
-    Log::Error(std::string(type) + " on '" + b.gameObject()->Path() + "': no Image on its object");
+  if (!img) Log::Error(b.Where() + ": no Image on its object");
   return img;
 }
 }  // namespace
@@ -115,7 +114,7 @@ void SetExpression::Update() {
 // ---- CharacterExpressionAnim
 
 void CharacterExpressionAnim::OnEnable() {
-  imgOfExpression = OwnImage(*this, "CharacterExpressionAnim");
+  imgOfExpression = OwnImage(*this);
   StartCoroutine(AnimationE(), "AnimationE");
 }
 
@@ -149,7 +148,7 @@ Routine CharacterExpressionAnim::AnimationE() {
 // ---- EyeBlinkCanvas
 
 void EyeBlinkCanvas::Start() {
-  imgOfEyeBlink = OwnImage(*this, "EyeBlinkCanvas");
+  imgOfEyeBlink = OwnImage(*this);
   StartCoroutine(EyeBlinkAnimE(), "EyeBlinkAnimE");
   isFirstTimeRunningScript = false;
 }
@@ -178,9 +177,7 @@ Routine EyeBlinkCanvas::EyeBlinkAnimE() {
 
 void SpriteRendererEyeBlink::Start() {
   srOfThis = gameObject()->GetComponent<SpriteRenderer>();
-  if (!srOfThis)
-    Log::Error("SpriteRendererEyeBlink on '" + gameObject()->Path() +
-               "': no SpriteRenderer on its object");
+  if (!srOfThis) Log::Error(Where() + ": no SpriteRenderer on its object");
   spriteEyeFullOpen = Resources::LoadSprite(eyeFullOpenLocation);
   spriteEyeHalfClose = Resources::LoadSprite(eyeHalfOpenLocation);
   spriteEyeFullClosed = Resources::LoadSprite(eyeFullClosLocation);
@@ -219,7 +216,7 @@ Routine SpriteRendererEyeBlink::EyeBlinkE() {
 // ---- HeartbeatAnimation
 
 void HeartbeatAnimation::Start() {
-  imgOfHeartbeat = OwnImage(*this, "HeartbeatAnimation");
+  imgOfHeartbeat = OwnImage(*this);
   spriteOfHeartbeat1 = Resources::LoadSprite("Common/heart-machine-4");
   spriteOfHeartbeat2 = Resources::LoadSprite("Common/heart-machine-5");
   StartCoroutine(BeatE(), "BeatE");
@@ -244,8 +241,7 @@ void MachineOfThermometer::Start() {
   if (SoundController* s = _soundController.get()) {
     if (SoundController::EffectsOn() && s->playthermometerSound) s->playthermometerSound->Play();
   } else {
-    Log::Error("MachineOfThermometer on '" + gameObject()->Path() +
-               "': no SoundController in the game");
+    Log::Error(Where() + ": no SoundController in the game");
   }
   _setExpression = Engine::Get().FindObjectOfType<SetExpression>();
 }
@@ -266,8 +262,7 @@ Routine MachineOfThermometer::TemperatureValueE() {
     if (s->playthermometerSound) s->playthermometerSound->Stop();
   SetExpression* face = _setExpression.get();
   if (!face) {
-    Log::Error("MachineOfThermometer on '" + gameObject()->Path() +
-               "': no SetExpression in the scene");
+    Log::Error(Where() + ": no SetExpression in the scene");
     co_return;
   }
   if (value < 100)

@@ -22,14 +22,12 @@ void ScaleLinear(GameObject* go, Vec3 to, float time) {
 
 void TeethFillingAnim::Start() {
   imgOfFillingTeeth = gameObject()->GetComponent<Image>();
-  if (!imgOfFillingTeeth)
-    Log::Error("TeethFillingAnim on '" + gameObject()->Path() + "': no Image on its object");
+  if (!imgOfFillingTeeth) Log::Error(Where() + ": no Image on its object");
   _gameplayMainManager = Engine::Get().FindObjectOfType<GameplayMainManager>();
   _teethHoleRemoveTool =
       teethHoleRemoveToolGO ? teethHoleRemoveToolGO->GetComponent<TeethHoleRemoveTool>() : nullptr;
   if (!_teethHoleRemoveTool)
-    Log::Error("TeethFillingAnim on '" + gameObject()->Path() +
-               "': teethHoleRemoveToolGO is not an object with a TeethHoleRemoveTool");
+    Log::Error(Where() + ": teethHoleRemoveToolGO is not an object with a TeethHoleRemoveTool");
   StartCoroutine(TeethFillingE(), "TeethFillingE");
 }
 

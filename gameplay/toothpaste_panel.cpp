@@ -62,9 +62,6 @@ void ForEachBelow(GameObject* g, const std::function<void(GameObject*)>& f) {
   for (auto& c : g->children()) ForEachBelow(c.get(), f);
 }
 
-std::string Where(const Component& c) {
-  return c.typeName() + " on " + c.gameObject()->Path();
-}
 }  // namespace
 
 // ---- the recipe bar --------------------------------------------------------------
@@ -75,7 +72,7 @@ void Bar_Script::Start() {
   StartCoroutine(BarSlider(gameObject()), "BarSlider");
   object1 = honey_stick;
   if (Shelf_Objects.size() < 3) {
-    Log::Error(Where(*this) + ": a recipe needs three objects tagged \"ShelfObjects\", found " +
+    Log::Error(WhereUnquoted() + ": a recipe needs three objects tagged \"ShelfObjects\", found " +
                std::to_string(Shelf_Objects.size()));
     return;
   }
@@ -124,7 +121,7 @@ Routine Bar_Script::BarSlider(Ref<GameObject> bar) {
 
 void MoveObjects_Script::Start() {
   if (GameObject* b = bowl.get()) _BC = b->GetComponent<BowlCollider>();
-  if (!_BC) Log::Error(Where(*this) + ": bowl is not an object with a BowlCollider");
+  if (!_BC) Log::Error(WhereUnquoted() + ": bowl is not an object with a BowlCollider");
 }
 
 bool MoveObjects_Script::Blocked() const {
@@ -176,7 +173,7 @@ void BowlCollider::Start() {
   animation_on = false;
   if (GameObject* s = shelf_object.get()) _MoveObjectScript = s->GetComponent<MoveObjects_Script>();
   if (GameObject* s = bowlStickGO.get()) _bowlStick = s->GetComponent<BowlStick>();
-  if (!_bowlStick) Log::Error(Where(*this) + ": bowlStickGO is not an object with a BowlStick");
+  if (!_bowlStick) Log::Error(WhereUnquoted() + ": bowlStickGO is not an object with a BowlStick");
   MoveObjects_Script* m = _MoveObjectScript.get();
   Log::Info((m ? m->gameObject()->name + " (MoveObjects_Script)" : std::string("null")) +
             " soetjklfhj");
@@ -204,7 +201,7 @@ void BowlCollider::OnTriggerEnter2D(Collider2D& other) {
   }
   g->SetParent(gameObject(), true);
   if (g->childCount() < 2) {
-    Log::Error(Where(*this) + ": \"" + g->name +
+    Log::Error(WhereUnquoted() + ": \"" + g->name +
                "\" needs its bowl image and its particle and sound object as children");
     animation_on = false;
     return;
@@ -315,9 +312,9 @@ void BowlStick::Start() {
   if (GameObject* p = pasteGO.get()) imgOfPaste = p->GetComponent<Image>();
   if (GameObject* b = teethBrushGO.get()) _teethBrushTool = b->GetComponent<TeethBrushTool>();
   _tweenScale = gameObject()->GetComponent<TweenScale>();
-  if (!imgOfPaste) Log::Error(Where(*this) + ": pasteGO is not an object with an Image");
+  if (!imgOfPaste) Log::Error(WhereUnquoted() + ": pasteGO is not an object with an Image");
   if (!_teethBrushTool)
-    Log::Error(Where(*this) + ": teethBrushGO is not an object with a TeethBrushTool");
+    Log::Error(WhereUnquoted() + ": teethBrushGO is not an object with a TeethBrushTool");
   if (Image* paste = imgOfPaste.get()) paste->CrossFadeAlpha(0, 0.1f, true);
 }
 

@@ -155,7 +155,7 @@ Routine MiniGameSelectionManager::HomeE() {
 
 void MiniGame1Manager::Start() {
   selectedCharacter = OpenMiniGame(gameObject());
-  const std::string who = "MiniGame1Manager on '" + gameObject()->Path() + "': ";
+  const std::string who = Where() + ": ";
   if (!scoreValueTxt) Log::Error(who + "scoreValueTxt is not set");
   if (!timeLeftTxt) Log::Error(who + "timeLeftTxt is not set");
   if (!gameOverPopUp) Log::Error(who + "gameOverPopUp is not set");
@@ -237,8 +237,7 @@ void Bucket::Start() {
   waitTime = Speed + 0.01f;
   _rigidbody2D = gameObject()->GetComponent<Rigidbody2D>();
   _miniGame1Manager = FindObjectOfType<MiniGame1Manager>();
-  if (!_miniGame1Manager)
-    Log::Error("Bucket on '" + gameObject()->Path() + "': no MiniGame1Manager in the scene");
+  if (!_miniGame1Manager) Log::Error(Where() + ": no MiniGame1Manager in the scene");
 }
 
 void Bucket::Update() {
@@ -318,7 +317,7 @@ void Bucket::OnCollisionEnter2D(Collider2D& other) {
 // ---- spawner ----------------------------------------------------------------
 
 void ItemSpawner::Start() {
-  const std::string who = "ItemSpawner on '" + gameObject()->Path() + "': ";
+  const std::string who = Where() + ": ";
   if (items.empty()) Log::Error(who + "items is empty");
   for (size_t i = 0; i < items.size(); ++i)
     if (!items[i]) Log::Error(who + "items[" + std::to_string(i) + "] is not set");
@@ -378,9 +377,7 @@ void ItemSpawner::SpawnAt(float x) {
 
 void BottomCollider::Start() {
   _MiniGame1Manager = FindObjectOfType<MiniGame1Manager>();
-  if (!_MiniGame1Manager)
-    Log::Error("BottomCollider on '" + gameObject()->Path() +
-               "': no MiniGame1Manager in the scene");
+  if (!_MiniGame1Manager) Log::Error(Where() + ": no MiniGame1Manager in the scene");
 }
 
 void BottomCollider::OnCollisionEnter2D(Collider2D& other) {

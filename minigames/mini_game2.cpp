@@ -100,7 +100,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 void MiniGame2Manager::Start() {
   selectedCharacter = OpenMiniGame(gameObject());
   charac = MyUtils::GetInt(MyConstants::SELECTED_LEVEL);
-  const std::string who = "MiniGame2Manager on '" + gameObject()->Path() + "': ";
+  const std::string who = Where() + ": ";
   if (!timeLeftTxt) Log::Error(who + "timeLeftTxt is not set");
   if (!youWon) Log::Error(who + "youWon is not set");
   if (!gameOver) Log::Error(who + "gameOver is not set");
@@ -173,7 +173,7 @@ void MiniGame2Manager::GameCompleteOk() {
 // ---- tablet -----------------------------------------------------------------
 
 void Tablet::Start() {
-  const std::string who = "Tablet on '" + gameObject()->Path() + "': ";
+  const std::string who = Where() + ": ";
   if (!_rigidbody2D) _rigidbody2D = gameObject()->GetComponent<Rigidbody2D>();
   if (!srOfTablet) srOfTablet = gameObject()->GetComponent<SpriteRenderer>();
   _miniGame2Manager = FindObjectOfType<MiniGame2Manager>();

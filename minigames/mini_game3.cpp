@@ -76,7 +76,7 @@ constexpr float kBelow = -160, kDeepBelow = -180, kTop = 35, kRest = 0;
 
 void MiniGame3Manager::Start() {
   selectedCharacter = OpenMiniGame(gameObject());
-  const std::string who = "MiniGame3Manager on '" + gameObject()->Path() + "': ";
+  const std::string who = Where() + ": ";
   if (!scoreText) Log::Error(who + "scoreText is not set");
   if (!timeLeftTxt) Log::Error(who + "timeLeftTxt is not set");
   if (!gameOverPopUp) Log::Error(who + "gameOverPopUp is not set");
@@ -91,7 +91,7 @@ void MiniGame3Manager::StartGame() {
 }
 
 bool MiniGame3Manager::SpawnDataUsable() const {
-  const std::string who = "MiniGame3Manager on '" + gameObject()->Path() + "': ";
+  const std::string who = Where() + ": ";
   // A double spawn needs two different holes; with one the redraw never ends.
   if (objectParent.size() < 2) {
     Log::Error(who + "objectParent needs at least 2 holes, it has " +
@@ -220,13 +220,12 @@ void MiniGame3Manager::GameCompleteOk() {
 
 void M3_HiddenObjects::Start() {
   if (!gameManager) {
-    Log::Error("M3_HiddenObjects on '" + gameObject()->Path() + "': gameManager is not set");
+    Log::Error(Where() + ": gameManager is not set");
     return;
   }
   _miniGame3Manager = gameManager->GetComponent<MiniGame3Manager>();
   if (!_miniGame3Manager)
-    Log::Error("M3_HiddenObjects on '" + gameObject()->Path() + "': gameManager '" +
-               gameManager->Path() + "' has no MiniGame3Manager");
+    Log::Error(Where() + ": gameManager '" + gameManager->Path() + "' has no MiniGame3Manager");
 }
 
 MiniGame3Manager* M3_HiddenObjects::Manager() {

@@ -128,7 +128,7 @@ void MiniGame4Manager::Start() {
 }
 
 bool MiniGame4Manager::Usable() const {
-  const std::string who = "MiniGame4Manager on '" + gameObject()->Path() + "': ";
+  const std::string who = Where() + ": ";
   bool ok = true;
   auto need = [&](bool set, const char* field) {
     if (!set) {
@@ -337,13 +337,13 @@ void MiniGame4Manager::GameCompleteOk() {
 
 void Glass::Start() {
   if (!miniGame4Manager) {
-    Log::Error("Glass on '" + gameObject()->Path() + "': miniGame4Manager is not set");
+    Log::Error(Where() + ": miniGame4Manager is not set");
     return;
   }
   _miniGame4Manager = miniGame4Manager->GetComponent<MiniGame4Manager>();
   if (!_miniGame4Manager)
-    Log::Error("Glass on '" + gameObject()->Path() + "': miniGame4Manager '" +
-               miniGame4Manager->Path() + "' has no MiniGame4Manager");
+    Log::Error(Where() + ": miniGame4Manager '" + miniGame4Manager->Path() +
+               "' has no MiniGame4Manager");
 }
 
 MiniGame4Manager* Glass::Manager() {

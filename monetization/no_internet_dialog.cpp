@@ -27,7 +27,7 @@ void NoInternetDialog::OnEnable() {
   if (panel)
     panel->SetActive(true);
   else
-    Log::Error("NoInternetDialog on '" + gameObject()->Path() + "': no panel for " +
+    Log::Error(Where() + ": no panel for " +
                ScreenOrientationName(Application::screenOrientation()));
 }
 

@@ -39,9 +39,8 @@ void RateUSManager::OnEnable() {
   if (Button* b = NotNowBtn.get())
     b->onClick.AddListener([this] { closeButtonPressed(); });
   else
-    Log::Error("RateUSManager on '" + gameObject()->Path() + "': NotNowBtn is not set");
-  if (!NotNowButtonTxt)
-    Log::Error("RateUSManager on '" + gameObject()->Path() + "': NotNowButtonTxt is not set");
+    Log::Error(Where() + ": NotNowBtn is not set");
+  if (!NotNowButtonTxt) Log::Error(Where() + ": NotNowButtonTxt is not set");
   SetLabel(NotNowButtonTxt.get(), NOT_NOW);
 }
 
@@ -81,7 +80,7 @@ void EmptyStarModel::OnEnable() {
   if (Button* b = gameObject()->GetComponent<Button>())
     b->onClick.AddListener([this] { onRateClicked(); });
   else
-    Log::Error("EmptyStarModel on '" + gameObject()->Path() + "': no Button to listen to");
+    Log::Error(Where() + ": no Button to listen to");
 }
 
 void EmptyStarModel::OnDisable() {
@@ -92,7 +91,7 @@ void EmptyStarModel::onRateClicked() {
   if (RateUSManager* m = manager.get())
     m->onRateClicked(currentIndex);
   else
-    Log::Error("EmptyStarModel on '" + gameObject()->Path() + "': manager is not set");
+    Log::Error(Where() + ": manager is not set");
 }
 
 }  // namespace ht

@@ -12,10 +12,6 @@ namespace ht {
 
 namespace {
 
-void MissingField(const Component& c, const char* type, const char* field, const char* what) {
-  Log::Error(std::string(type) + " on " + c.gameObject()->Path() + ": " + field + " " + what);
-}
-
 // A spot is served by the tool object of this name. When that object is the
 // tool itself, the spot also asks it whether this is the spot it works on, so
 // that one trip never serves two spots.
@@ -41,7 +37,7 @@ Routine Pop(Ref<GameObject> image) {
 
 void BracesCreamCollider::Start() {
   _boxCollider2D = gameObject()->GetComponent<BoxCollider2D>();
-  if (!creamImageGO) MissingField(*this, "BracesCreamCollider", "creamImageGO", "is not set");
+  if (!creamImageGO) Log::Error(WhereUnquoted() + ": creamImageGO is not set");
 }
 
 void BracesCreamCollider::OnTriggerEnter2D(Collider2D& other) {
@@ -64,17 +60,16 @@ void BracesCollider::Start() {
   _boxCollider2D = gameObject()->GetComponent<BoxCollider2D>();
   if (GameObject* cream = bracesCreamGO.get()) {
     imgOfBracesCream = cream->GetComponent<Image>();
-    if (!imgOfBracesCream)
-      MissingField(*this, "BracesCollider", "bracesCreamGO", "has no Image to fade");
+    if (!imgOfBracesCream) Log::Error(WhereUnquoted() + ": bracesCreamGO has no Image to fade");
   } else {
-    MissingField(*this, "BracesCollider", "bracesCreamGO", "is not set");
+    Log::Error(WhereUnquoted() + ": bracesCreamGO is not set");
   }
-  if (!bracesImageGO) MissingField(*this, "BracesCollider", "bracesImageGO", "is not set");
-  if (!teethToCorrect) MissingField(*this, "BracesCollider", "teethToCorrect", "is not set");
+  if (!bracesImageGO) Log::Error(WhereUnquoted() + ": bracesImageGO is not set");
+  if (!teethToCorrect) Log::Error(WhereUnquoted() + ": teethToCorrect is not set");
   if (!timer)
-    MissingField(*this, "BracesCollider", "timer", "is not set");
+    Log::Error(WhereUnquoted() + ": timer is not set");
   else if (!timer->GetComponent<BracesTimer>())
-    MissingField(*this, "BracesCollider", "timer", "carries no BracesTimer");
+    Log::Error(WhereUnquoted() + ": timer carries no BracesTimer");
 }
 
 void BracesCollider::OnTriggerEnter2D(Collider2D& other) {
@@ -100,8 +95,8 @@ Routine BracesCollider::BracesAnimE() {
 void BracesTimer::Start() {
   if (!imgOfTimer) imgOfTimer = gameObject()->GetComponent<Image>();
   if (!imgOfTimer)
-    MissingField(*this, "BracesTimer", "imgOfTimer", "is not set and the object has no Image");
-  if (!parent) MissingField(*this, "BracesTimer", "parent", "is not set");
+    Log::Error(WhereUnquoted() + ": imgOfTimer is not set and the object has no Image");
+  if (!parent) Log::Error(WhereUnquoted() + ": parent is not set");
   StartCoroutine(TimerE(), "TimerE");
 }
 

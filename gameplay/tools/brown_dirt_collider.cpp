@@ -16,7 +16,7 @@ void BrownDirtCollider::Start() {
   if (GameObject* tool = brownDirtRemoverToolGO.get())
     _brownDirtRemoverTool = tool->GetComponent<BrownDirtRemoverTool>();
   if (!_brownDirtRemoverTool)
-    Log::Error("BrownDirtCollider on " + gameObject()->Path() +
+    Log::Error(WhereUnquoted() +
                ": brownDirtRemoverToolGO is not an object with a BrownDirtRemoverTool");
 }
 

@@ -98,8 +98,7 @@ void Face(Tool& t, void (SetExpression::*face)()) {
   if (SetExpression* e = t._setExpression.get())
     (e->*face)();
   else
-    Log::Error(t.typeName() + " on '" + t.gameObject()->Path() +
-               "': no SetExpression found for the patient's face");
+    Log::Error(t.Where() + ": no SetExpression found for the patient's face");
 }
 
 // After the heart and the pump the patient feels it or not, at even odds.

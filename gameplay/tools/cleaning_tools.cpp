@@ -39,7 +39,7 @@ void TeethBrushTool::ObjectPointerDown() {
   if (GameObject* panel = toothPastePanel.get())
     panel->SetActive(true);
   else
-    Log::Error("TeethBrushTool on " + gameObject()->Path() + ": toothPastePanel is not set");
+    Log::Error(WhereUnquoted() + ": toothPastePanel is not set");
   if (SoundController* s = _soundController.get()) {
     s->PlayButtonTapSound();
     s->PlayPopupWooshSound();
@@ -117,8 +117,7 @@ void TeethYellowness::Start() {
   if (GameObject* brush = teethBrushToolGO.get())
     _teethBrushTool = brush->GetComponent<TeethBrushTool>();
   if (!_teethBrushTool)
-    Log::Error("TeethYellowness on " + gameObject()->Path() +
-               ": teethBrushToolGO is not an object with a TeethBrushTool");
+    Log::Error(WhereUnquoted() + ": teethBrushToolGO is not an object with a TeethBrushTool");
 }
 
 void TeethYellowness::OnTriggerEnter2D(Collider2D& other) {

@@ -22,13 +22,11 @@ void Look(Tool& t, const Sprite& s) {
 
 // The family's set-up, then the tray behaviour on the tray object.
 template <class Tool, class Tray>
-void SetUpWithTray(Tool& t, Ref<Tray>& tray, const Ref<GameObject>& trayGO, const char* tool,
-                   const char* field, const char* trayType) {
+void SetUpWithTray(Tool& t, Ref<Tray>& tray, const Ref<GameObject>& trayGO, const char* field,
+                   const char* trayType) {
   t.SetUp();
   if (GameObject* g = trayGO.get()) tray = g->template GetComponent<Tray>();
-  if (!tray)
-    Log::Error(std::string(tool) + " on " + t.gameObject()->Path() + ": " + field +
-               " is not an object with a " + trayType);
+  if (!tray) Log::Error(t.WhereUnquoted() + ": " + field + " is not an object with a " + trayType);
 }
 
 // Let go before a pick: back into the tray. Let go while holding: nothing, so
@@ -115,8 +113,7 @@ constexpr ToolDef TweezerLeafTool::kDef{
 };
 
 void TweezerLeafTool::Start() {
-  SetUpWithTray(*this, _leafDirtTray, leafDirtTrayGO, "TweezerLeafTool", "leafDirtTrayGO",
-                "LeafDirtTray");
+  SetUpWithTray(*this, _leafDirtTray, leafDirtTrayGO, "leafDirtTrayGO", "LeafDirtTray");
 }
 void TweezerLeafTool::ObjectPointerUp() {
   if (!ReleasePick(*this)) return;
@@ -182,10 +179,8 @@ constexpr ToolDef PlasBlackDirtTool::kDef{
 };
 
 void PlasBlackDirtTool::Start() {
-  SetUpWithTray(*this, _blackDirtTray, blackDirtTrayGO, "PlasBlackDirtTool", "blackDirtTrayGO",
-                "BlackDirtTray");
-  if (!teethTray)
-    Log::Error("PlasBlackDirtTool on " + gameObject()->Path() + ": teethTray is not set");
+  SetUpWithTray(*this, _blackDirtTray, blackDirtTrayGO, "blackDirtTrayGO", "BlackDirtTray");
+  if (!teethTray) Log::Error(WhereUnquoted() + ": teethTray is not set");
 }
 void PlasBlackDirtTool::ObjectPointerUp() {
   ReleasePick(*this);
@@ -240,8 +235,7 @@ constexpr ToolDef TweezerWoodTool::kDef{
 };
 
 void TweezerWoodTool::Start() {
-  SetUpWithTray(*this, _woodDirtTray, woodDirtTrayGO, "TweezerWoodTool", "woodDirtTrayGO",
-                "WoodDirtTray");
+  SetUpWithTray(*this, _woodDirtTray, woodDirtTrayGO, "woodDirtTrayGO", "WoodDirtTray");
 }
 void TweezerWoodTool::ObjectPointerUp() {
   if (ReleasePick(*this)) isBegin = false;

@@ -11,18 +11,15 @@ namespace {
 
 // A tray that cannot slide in or show a piece would leave the step without a
 // visible end, so a gap in its scene data is reported when it starts.
-void Require(const Component& tray, const char* type, const char* field, bool present) {
-  if (!present)
-    Log::Error(std::string(type) + " on " + tray.gameObject()->Path() + ": " + field +
-               " is not set");
+void Require(const Component& tray, const char* field, bool present) {
+  if (!present) Log::Error(tray.WhereUnquoted() + ": " + field + " is not set");
 }
 
 template <class Tray>
-void CacheSlide(Tray& tray, const char* type) {
+void CacheSlide(Tray& tray) {
   tray._tweenPosition = tray.gameObject()->template GetComponent<TweenPosition>();
   if (!tray._tweenPosition)
-    Log::Error(std::string(type) + " on " + tray.gameObject()->Path() +
-               ": no TweenPosition to slide in with");
+    Log::Error(tray.WhereUnquoted() + ": no TweenPosition to slide in with");
 }
 
 void Slide(const Ref<TweenPosition>& tween) {
@@ -48,8 +45,8 @@ void RegisterPieceTray(TypeBuilder<Tray>& t) {
 }  // namespace
 
 void BlackDirtTray::Start() {
-  CacheSlide(*this, "BlackDirtTray");
-  Require(*this, "BlackDirtTray", "dirt", bool(dirt));
+  CacheSlide(*this);
+  Require(*this, "dirt", bool(dirt));
 }
 void BlackDirtTray::TweenEnable() {
   Slide(_tweenPosition);
@@ -60,11 +57,10 @@ void BlackDirtTray::Dirt() {
 
 template <class Kind>
 void PieceTray<Kind>::Start() {
-  const char* type = typeName().c_str();
-  CacheSlide(*this, type);
-  Require(*this, type, "leaf1", bool(leaf1));
-  Require(*this, type, "leaf2", bool(leaf2));
-  Require(*this, type, "leaf3", bool(leaf3));
+  CacheSlide(*this);
+  Require(*this, "leaf1", bool(leaf1));
+  Require(*this, "leaf2", bool(leaf2));
+  Require(*this, "leaf3", bool(leaf3));
 }
 template <class Kind>
 void PieceTray<Kind>::TweenEnable() {

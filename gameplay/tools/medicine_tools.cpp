@@ -73,9 +73,9 @@ void Medicine::Start() {
   spriteOfPuchuk = Resources::LoadSprite(puchukSpriteLocation);
   _capsule = capsuleGO ? capsuleGO->GetComponent<Capsule>() : nullptr;
   if (!_capsule)
-    Log::Error("Medicine on '" + gameObject()->Path() +
-               "': capsuleGO is not an object with a Capsule; the capsule will not unlock");
-  if (!bacteriaGO) Log::Error("Medicine on '" + gameObject()->Path() + "': bacteriaGO is empty");
+    Log::Error(Where() +
+               ": capsuleGO is not an object with a Capsule; the capsule will not unlock");
+  if (!bacteriaGO) Log::Error(Where() + ": bacteriaGO is empty");
 }
 
 void Medicine::OnTriggerEnter2D(Collider2D& other) {
@@ -129,7 +129,7 @@ Routine Capsule::MedicineDropAnimE() {
   if (teethFillingAnimGO)
     teethFillingAnimGO->SetActive(true);
   else
-    Log::Error("Capsule on '" + gameObject()->Path() + "': teethFillingAnimGO is empty");
+    Log::Error(Where() + ": teethFillingAnimGO is empty");
   co_await WaitForSeconds(1);
   ScaleLinear(gameObject(), {1.3f, 1.3f, 1.3f}, 0.3f);
   co_await WaitForSeconds(0.25f);

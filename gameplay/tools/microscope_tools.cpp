@@ -34,8 +34,7 @@ Routine MicroscopeTool::MoveBackE() {
   if (GameObject* screen = panelTongueScreen.get())
     screen->SetActive(true);
   else
-    Log::Error("MicroscopeTool on '" + gameObject()->Path() +
-               "': panelTongueScreen is empty; the step cannot end");
+    Log::Error(Where() + ": panelTongueScreen is empty; the step cannot end");
   canMove = false;
   co_await WaitForSeconds(kOnTongueTime);
   ShowSprite(spriteOfStationaryTool);

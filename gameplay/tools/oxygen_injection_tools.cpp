@@ -97,7 +97,7 @@ constexpr ToolDef InjectionTool::kDef{
 
 void InjectionTool::Start() {
   SetUp();
-  const std::string where = "InjectionTool on " + gameObject()->Path() + ": ";
+  const std::string where = WhereUnquoted() + ": ";
   if (!stationaryGO || !moveableGO) Log::Error(where + "stationaryGO and moveableGO must be set");
   if (GameObject* s = syrumGO.get()) imgOfSyrum = s->GetComponent<Image>();
   if (!imgOfSyrum) Log::Error(where + "syrumGO is not an object with an Image");

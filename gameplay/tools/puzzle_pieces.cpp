@@ -42,18 +42,14 @@ void Switch(const Ref<C>& c, bool on) {
   if (C* p = c.get()) p->SetEnabled(on);
 }
 
-void MissingField(const Component& c, const char* type, const char* field, const char* what) {
-  Log::Error(std::string(type) + " on " + c.gameObject()->Path() + ": " + field + " " + what);
-}
-
 }  // namespace
 
 void PuzzleManager::Start() {
   _soundController = SoundController::Instance();
   _gameplayMainManager = FindObjectOfType<GameplayMainManager>();
   if (GameObject* g = filledImageGO.get()) imgOfFilled = g->GetComponent<Image>();
-  if (!imgOfFilled) MissingField(*this, "PuzzleManager", "filledImageGO", "has no Image");
-  if (!popUp) MissingField(*this, "PuzzleManager", "popUp", "is not set");
+  if (!imgOfFilled) Log::Error(WhereUnquoted() + ": filledImageGO has no Image");
+  if (!popUp) Log::Error(WhereUnquoted() + ": popUp is not set");
 }
 
 void PuzzleManager::PuzzleComplete() {
@@ -89,7 +85,7 @@ Routine PuzzleManager::PuzzleFinishedE() {
 void PuzzleSmall::Start() {
   _soundController = SoundController::Instance();
   imgOfTool = gameObject()->GetComponent<Image>();
-  if (spriteNumber.empty()) MissingField(*this, "PuzzleSmall", "spriteNumber", "is empty");
+  if (spriteNumber.empty()) Log::Error(WhereUnquoted() + ": spriteNumber is empty");
   spriteOfMovableTool = Resources::LoadSprite("Gameplay/TeethPuzzle/PuzzleBig/" + spriteNumber);
   spriteOfStationaryTool =
       Resources::LoadSprite("Gameplay/TeethPuzzle/PuzzleSmall/" + spriteNumber);
@@ -97,7 +93,7 @@ void PuzzleSmall::Start() {
   stationartyPos = transform().localPosition;
   if (GameObject* g = puzzleManagerGO.get()) _puzzleManager = g->GetComponent<PuzzleManager>();
   if (!_puzzleManager)
-    MissingField(*this, "PuzzleSmall", "puzzleManagerGO", "is not an object with a PuzzleManager");
+    Log::Error(WhereUnquoted() + ": puzzleManagerGO is not an object with a PuzzleManager");
 }
 
 void PuzzleSmall::ShowSprite(const Sprite& s) {
@@ -150,7 +146,7 @@ void TeethAttach::Start() {
   imgOfThis = gameObject()->GetComponent<Image>();
   _boxCollider2D = gameObject()->GetComponent<BoxCollider2D>();
   _gameplayMainManager = FindObjectOfType<GameplayMainManager>();
-  if (!tray) MissingField(*this, "TeethAttach", "tray", "is not set");
+  if (!tray) Log::Error(WhereUnquoted() + ": tray is not set");
 }
 
 void TeethAttach::OnTriggerEnter2D(Collider2D& other) {

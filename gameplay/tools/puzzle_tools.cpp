@@ -18,8 +18,7 @@ void TeethPuzzleTool::ObjectPointerDown() {
   if (!m || m->currentSelectedTool != def().gateValue || isClicked) return;
   isClicked = true;
   m->toolSelected = true;
-  if (!teethPuzzlePanel)
-    Log::Error("TeethPuzzleTool on " + gameObject()->Path() + ": teethPuzzlePanel is not set");
+  if (!teethPuzzlePanel) Log::Error(WhereUnquoted() + ": teethPuzzlePanel is not set");
   StartCoroutine(MoveBackE(), "MoveBackE");
 }
 

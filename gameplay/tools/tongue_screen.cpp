@@ -18,8 +18,7 @@ void TongueScreenManager::Start() {
   _fade = e.FindObjectOfType<Fade>();
   _gameplayMainManager = e.FindObjectOfType<GameplayMainManager>();
   if (!tongueScreenPanel)
-    Log::Error("TongueScreenManager on '" + gameObject()->Path() +
-               "': tongueScreenPanel is empty; the screen will not close");
+    Log::Error(Where() + ": tongueScreenPanel is empty; the screen will not close");
   if (_soundController) _soundController->PlayPopupWooshSound();
 }
 
@@ -49,7 +48,7 @@ void TongueBacteria::Start() {
   _tongueScreenManager = e.FindObjectOfType<TongueScreenManager>();
   imgOfObject = gameObject()->GetComponent<Image>();
   anim = gameObject()->GetComponent<Animator>();
-  const std::string where = "TongueBacteria on '" + gameObject()->Path() + "': ";
+  const std::string where = Where() + ": ";
   if (strOfPuchukBacteria.empty())
     Log::Error(where + "strOfPuchukBacteria is empty; the germ keeps its look when squashed");
   else
@@ -80,8 +79,7 @@ Routine TongueBacteria::PuchukAnimE() {
 
 void BacteriaAnimation::Start() {
   imgOfObject = gameObject()->GetComponent<Image>();
-  if (!imgOfObject)
-    Log::Error("BacteriaAnimation on '" + gameObject()->Path() + "': no Image to wiggle");
+  if (!imgOfObject) Log::Error(Where() + ": no Image to wiggle");
   sprite1 = Resources::LoadSprite("Gameplay/ToungZoom/Bactaria4/4_1");
   sprite2 = Resources::LoadSprite("Gameplay/ToungZoom/Bactaria4/4_2");
   StartCoroutine(BacteriaAnimE(), "BacteriaAnimE");
