@@ -309,14 +309,20 @@ class GameWindow {
 
   // The last run's size and full-screen state, unless the command line gives them.
   void Restore() {
-    if (options_.windowW > 0 || options_.fullscreen) return;
-    int w = PlayerPrefs::GetInt(kWindowWidthKey, 0), h = PlayerPrefs::GetInt(kWindowHeightKey, 0);
-    if (w >= 320 && h >= 180 && w <= 16384 && h <= 16384) {
-      SDL_SetWindowSize(window_, w, h);
-      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (options_.windowW <= 0 && !options_.fullscreen) {
+      int w = PlayerPrefs::GetInt(kWindowWidthKey, 0), h = PlayerPrefs::GetInt(kWindowHeightKey, 0);
+      if (w >= 320 && h >= 180 && w <= 16384 && h <= 16384) {
+        SDL_SetWindowSize(window_, w, h);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+      if (PlayerPrefs::GetInt(kWindowFullscreenKey, 0) == 1)
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    if (PlayerPrefs::GetInt(kWindowFullscreenKey, 0) == 1)
-      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    int sw = 0, sh = 0;
+    SDL_GetWindowSize(window_, &sw, &sh);
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    Log::Info("window: opens at " + std::to_string(sw) + " x " + std::to_string(sh) +
+              (full ? ", full screen" : ""));
   }
   // Kept in the preference store; a full-screen, maximised or minimised window
   // keeps the windowed size it came from.
@@ -336,7 +342,17 @@ class GameWindow {
   void Suspend(bool away) {
     if (away == suspended_) return;
     suspended_ = away;
-    if (Audio* a = engine_->GetSubsystem<Audio>()) a->SetPaused(away);
+    Audio* audio = engine_->GetSubsystem<Audio>();
+    if (audio) audio->SetPaused(away);
+    // The clock's reading and the frame count are the same on both lines when
+    // nothing ran between them.
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "window: %s at %.4f s of play, frame %llu, %d of %d sounds held",
+                  away ? "away" : "back", engine_->unscaledTime(),
+                  static_cast<unsigned long long>(engine_->frameCount()),
+                  audio ? audio->heldVoiceCount() : 0, audio ? audio->voiceCount() : 0);
+    Log::Info(line);
     engine_->SendFocus(!away);
   }
 

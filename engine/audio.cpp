@@ -330,6 +330,7 @@ class Audio::Backend {
   bool mixer() const { return mixer_; }
   // Channels keep their place while paused, so sounds and music go on where they were.
   void SetPaused(bool paused) {
+    paused_ = paused;
     if (!mixer_) return;
     if (paused)
       Mix_Pause(-1);
@@ -339,6 +340,13 @@ class Audio::Backend {
   int count() const {
     int n = 0;
     for (auto& v : voices_) n += Sounding(v) ? 1 : 0;
+    return n;
+  }
+  // Sounding voices that stand still: on the device, what its channels say.
+  int held() const {
+    int n = 0;
+    for (auto& v : voices_)
+      n += Sounding(v) && (mixer_ ? Mix_Paused(v.channel) == 1 : paused_) ? 1 : 0;
     return n;
   }
 
@@ -428,6 +436,7 @@ class Audio::Backend {
   }
 
   bool mixer_ = false;
+  bool paused_ = false;
   std::vector<Voice> voices_;
   // Decoded clips, holding their data so the key stays valid.
   std::unordered_map<const AudioClipData*,
@@ -446,6 +455,9 @@ void Audio::SetPaused(bool paused) {
 }
 int Audio::voiceCount() const {
   return backend_->count();
+}
+int Audio::heldVoiceCount() const {
+  return backend_->held();
 }
 void Audio::OnPhase(FramePhase phase) {
   if (phase == FramePhase::EndFrame) backend_->Tick();

@@ -112,8 +112,9 @@ class Audio : public Subsystem {
 
   // True when sounds reach a real device (SDL2_mixer).
   bool usesDevice() const;
-  // Voices now sounding (all sources).
+  // Voices now sounding (all sources), and how many of them are held by SetPaused.
   int voiceCount() const;
+  int heldVoiceCount() const;
   // Holds every sound and the music where it is (the window lost focus), or lets
   // them go on. Headless nothing sounds, and while the frame loop stops nothing ends.
   void SetPaused(bool paused);
