@@ -8,6 +8,7 @@
 #include "engine/limits.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/safe_area.h"
 #include "engine/scene_loader.h"
 
 namespace ht {
@@ -243,6 +244,8 @@ std::vector<std::string> SceneManager::ValidateText(std::string_view text, std::
   std::vector<std::string> errs;
   auto scene = SceneLoader::Build(text, std::string(name), BuildIndexOf(name),
                                   std::string(fileLabel), errs, SceneLoader::Assets::Strict);
+  if (scene)
+    for (auto& fault : SafeAreaFaults(*scene, std::string(fileLabel))) errs.push_back(fault);
   return errs;
 }
 

@@ -2,7 +2,7 @@
 and three wood splinters in the mouth, the trays beside the patient that the
 tweezers and the scoop drop them into, and the tooth tray shown after the black
 dirt."""
-from .common import at, entry, image, obj, svg_size
+from .common import W, at, entry, image, obj, svg_size
 from .gm_parts import HINTS, TARGETS, condition, hint_group, hint_hand, sparkle, target, tool
 
 # Where a tray rests when slid in (top-left, y down): on the bar's upper edge at
@@ -24,9 +24,15 @@ LEAVES_IN_TRAY = [(f"leaf{i + 1}", e["x"] - 20, e["y"] - 680) for i, e in enumer
 WOOD_IN_TRAY = [("wood1", 20, 30), ("wood2", 105, 12), ("wood3", 190, 30)]
 
 
+# A slot keeps its distance from the screen's left edge, so that a tray slid out
+# to local x OUT is out of view on the widest screen too.
+SLOT_ANCHOR = [0, 0.5]
+
+
 def slot_position():
+    """The slot's place from the left edge's middle."""
     pos, _ = at(TRAY_X, TRAY_Y, *TRAY_SIZE)
-    return pos
+    return [pos[0] + W / 2] + pos[1:]
 
 
 def in_tray(name, sprite, x, y):
@@ -54,7 +60,7 @@ def tray(name, art, tag, behaviour, pieces, slide=None, active=True):
         comps.append(behaviour)
     t = obj(name, [OUT, 0, 0], list(TRAY_SIZE), comps, tag=tag, active=active,
             children=pieces + [sparkle("Sparkle", [120, 90, 0])])
-    return obj(name + "Slot", slot_position(), list(TRAY_SIZE), children=[t])
+    return obj(name + "Slot", slot_position(), list(TRAY_SIZE), children=[t], anchor=SLOT_ANCHOR)
 
 
 def hands(sprites):
@@ -102,7 +108,8 @@ def teeth_tray():
     slide["enabled"] = True
     t = obj("TeethTray", [OUT, 0, 0], list(TRAY_SIZE), [image("Art/Puzzle/tooth_tray"), slide],
             active=False, children=[tooth])
-    return obj("TeethTraySlot", slot_position(), list(TRAY_SIZE), children=[t])
+    return obj("TeethTraySlot", slot_position(), list(TRAY_SIZE), children=[t],
+               anchor=SLOT_ANCHOR)
 
 
 def black_dirt(scene):

@@ -8,6 +8,7 @@ apart (0 and either side), the items fall under physics onto the bucket or, past
 it, onto a floor just under the screen's bottom edge.
 """
 from .common import camera, fade_cover, image, obj, svg_size, W, H
+from .shapes import FULL_H
 from .mini_game_parts import SCORE_X, badge, result_popup
 from .rewarded import with_watch_to_win
 from .popups import PLUM, exit_canvas, pause_layer
@@ -16,9 +17,12 @@ MANAGER = "MiniGame1Manager"
 ART = "Art/MiniGame1"
 FIELD = "Canvas/Playfield"
 BUCKET_Y = -340
-# Above the top edge, so that an item slides into view.
-SPAWNER_Y = H / 2 + 90
-FLOOR_Y = -H / 2 - 60
+# Above the top edge of every screen (anchored to it), so that an item slides
+# into view; the floor likewise just under the bottom edge.
+SPAWNER_ABOVE = 90
+FLOOR_BELOW = 60
+# The templates wait beyond the tallest screen's top.
+PARKED_Y = FULL_H / 2 + SPAWNER_ABOVE
 # (name, art, tag)
 ITEMS = [("Toothbrush", "toothbrush", "Mini1Target"),
          ("Apple", "apple", "Mini1Target"),
@@ -32,7 +36,7 @@ WHITE = [1, 1, 1, 1]
 
 
 def item(name, art, tag):
-    return obj(name, [0, SPAWNER_Y, 0], svg_size(f"{ART}/{art}"), [
+    return obj(name, [0, PARKED_Y, 0], svg_size(f"{ART}/{art}"), [
         image(f"{ART}/{art}"),
         {"type": "Rigidbody2D", "gravityScale": 0.6, "freezeRotation": True},
         {"type": "CircleCollider2D", "radius": 60},
@@ -42,8 +46,9 @@ def item(name, art, tag):
 def playfield():
     return obj("Playfield", [0, 0, 0], [W, H], children=[
         obj("Templates", [0, 0, 0], [W, H], children=[item(*i) for i in ITEMS]),
-        obj("ItemSpawner", [0, SPAWNER_Y, 0], [10, 10], [
-            {"type": "ItemSpawner", "items": [f"{FIELD}/Templates/{n}" for n, _, _ in ITEMS]}]),
+        obj("ItemSpawner", [0, SPAWNER_ABOVE, 0], [10, 10], [
+            {"type": "ItemSpawner", "items": [f"{FIELD}/Templates/{n}" for n, _, _ in ITEMS]}],
+            anchor=[0.5, 1]),
         obj("Bucket", [0, BUCKET_Y, 0], svg_size(f"{ART}/bucket"), [
             image(f"{ART}/bucket"),
             {"type": "Rigidbody2D", "bodyType": "Kinematic"},
@@ -51,10 +56,10 @@ def playfield():
              "offset": [0, -20]},
             {"type": "Bucket", "Speed": 0.2},
         ]),
-        obj("BottomCollider", [0, FLOOR_Y, 0], [W + 400, 40], [
+        obj("BottomCollider", [0, -FLOOR_BELOW, 0], [W + 400, 40], [
             {"type": "BoxCollider2D"},
             {"type": "BottomCollider"},
-        ]),
+        ], anchor=[0.5, 0]),
     ])
 
 

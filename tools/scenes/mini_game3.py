@@ -27,9 +27,10 @@ SPOT_Y = 20
 # The front's rim runs through the middle of the opening, 20 under its top edge.
 FRONT_Y = -(svg_size(f"{ART}/hole_front")[1] / 2 - 20)
 # The part of a hole that keeps taps off what is under its rim: from just under
-# the middle of the opening down to the front's bottom edge.
+# the middle of the opening down past the deepest a hidden object reaches (and
+# to the screen's bottom edge below the lower row).
 COVER_TOP = -20
-COVER = [300, 280]
+COVER = [300, 250]
 # Objects are drawn a little smaller than their art so that one sunk to the
 # hidden depth (160 under its spot) is wholly under the rim.
 OBJECT_SIZE = [170, 200]

@@ -1,6 +1,6 @@
 """Parts the mini-games share: the badges at the top of the screen and the won
 and lost cards with restart and ok."""
-from .common import bind, image, obj, svg_size, H
+from .common import bind, image, obj, svg_size, W
 from .popups import DIM, PAUSE_AT, PLUM
 
 # The score badge sits right of the pause button in the top-left corner.
@@ -11,10 +11,12 @@ RETRY = "Art/MiniGame3/button_retry"
 
 
 def badge(name, art, x, text, art_dir, color=PLUM):
-    """A badge at the top of the screen with a number (the score, the time left) on it."""
+    """A badge at the top of the screen with a number (the score, the time left) on
+    it, anchored to the top corner on its side (x is its reference centre)."""
     size = svg_size(f"{art_dir}/{art}")
-    return obj(name, [x, H / 2 - 40 - size[1] / 2, 0], size, [image(f"{art_dir}/{art}")],
-               children=[
+    side = 0 if x < 0 else 1
+    return obj(name, [x - (side - 0.5) * W, -40 - size[1] / 2, 0], size,
+               [image(f"{art_dir}/{art}")], anchor=[side, 1], children=[
         obj("Text", [58, 0, 0], [180, 110],
             [{"type": "Text", "text": text, "fontSize": 78, "alignment": "MiddleCenter",
               "color": color}]),

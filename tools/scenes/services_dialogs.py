@@ -9,7 +9,8 @@ outlive every scene load with it:
 
 Both start hidden; the manager opens them.
 """
-from .common import bind, image, obj, svg_size, W, H
+from .common import bind, image, obj, svg_size
+from .shapes import FULL
 
 PLUM = [0.23, 0.16, 0.29, 1]
 WHITE = [1, 1, 1, 1]
@@ -24,9 +25,10 @@ def _text(name, position, size, value, font_size, color=PLUM):
 
 
 def _dim(name, components=None, children=None):
-    """A full-screen shade that also keeps taps off whatever lies below."""
-    return obj(name, [0, 0, 0], [W, H], [image(None, raycast=True, color=DIM)] + (components or []),
-               active=False, children=children)
+    """A shade over the whole of a screen of any shape that also keeps taps off
+    whatever lies below."""
+    return obj(name, [0, 0, 0], list(FULL), [image(None, raycast=True, color=DIM)] +
+               (components or []), active=False, children=children)
 
 
 def rate_us_dialog(canvas):
@@ -57,29 +59,34 @@ def no_internet_dialog(canvas):
     root = f"{canvas}/NoInternetDialog"
     kind = "NoInternetDialog"
 
-    def buttons(y, gap):
+    def buttons(y, gap, size, label_y):
         return [
-            obj("RetryButton", [-gap, y, 0], svg_size("Art/UI/button_retry"), [
+            obj("RetryButton", [-gap, y, 0], size, [
                 image("Art/UI/button_retry", raycast=True),
                 {"type": "Button", "onClick": [bind(root, kind, "retry")]}], children=[
-                _text("Label", [0, -100, 0], [240, 50], "Try again", 34)]),
-            obj("QuitButton", [gap, y, 0], svg_size("Art/UI/button_leave"), [
+                _text("Label", [0, label_y, 0], [240, 44], "Try again", 32)]),
+            obj("QuitButton", [gap, y, 0], size, [
                 image("Art/UI/button_leave", raycast=True),
                 {"type": "Button", "onClick": [bind(root, kind, "quite")]}], children=[
-                _text("Label", [0, -100, 0], [240, 50], "Quit", 34)]),
+                _text("Label", [0, label_y, 0], [240, 44], "Quit", 32)]),
         ]
 
-    def message(y, width):
-        return _text("Message", [0, y, 0], [width, 110],
+    def message(y, width, height):
+        return _text("Message", [0, y, 0], [width, height],
                      "No internet connection. Please check it and try again.", 36)
 
+    # The wide card (900 x 600) keeps everything between its top band (252 above
+    # the middle) and its bottom strip (200 below): picture, two lines, the
+    # buttons and their words under them.
+    picture = svg_size("Art/UI/no_network")
     landscape = obj("Landscape", [0, 0, 0], svg_size("Art/UI/popup_panel"),
                     [image("Art/UI/popup_panel")], active=False, children=[
-        obj("Picture", [0, 160, 0], svg_size("Art/UI/no_network"), [image("Art/UI/no_network")]),
-        message(30, 780), *buttons(-105, 150)])
+        obj("Picture", [0, 170, 0], [picture[0] * 0.7, picture[1] * 0.7],
+            [image("Art/UI/no_network")]),
+        message(52, 780, 90), *buttons(-72, 150, [140, 140], -100)])
     portrait = obj("Portrait", [0, 0, 0], [640, 896],
                    [image("Art/UI/rate_panel_tall")], active=False, children=[
-        obj("Picture", [0, 260, 0], svg_size("Art/UI/no_network"), [image("Art/UI/no_network")]),
-        message(90, 560), *buttons(-150, 120)])
+        obj("Picture", [0, 260, 0], picture, [image("Art/UI/no_network")]),
+        message(90, 560, 110), *buttons(-150, 120, svg_size("Art/UI/button_retry"), -100)])
     return _dim("NoInternetDialog", [{"type": kind, "landscape": f"{root}/Landscape",
                                 "portrait": f"{root}/Portrait"}], [landscape, portrait])

@@ -62,8 +62,8 @@ def rate_popup(canvas, at):
     kind = "RatePopuUp"
     question = "Like our games? Rate us!"
 
-    def layout(name, sprite, size, text_at, text_size, rate_at, later_at):
-        return obj(name, [0, 0, 0], size, [image(sprite)], active=False, children=[
+    def layout(name, sprite, size, text_at, text_size, rate_at, later_at, y=0):
+        return obj(name, [0, y, 0], size, [image(sprite)], active=False, children=[
             _text(question, text_at, text_size, 40),
             _button("RateButton", "Art/UI/button_rate", [120, 120], root, kind, "Rate",
                     position=rate_at),
@@ -77,7 +77,8 @@ def rate_popup(canvas, at):
             "PortraitDialog": f"{panel}/Portrait"}], children=[
             layout("Landscape", "Art/UI/rate_panel", [400, 212], [-62, -4, 0], [250, 150],
                    [118, -6, 0], [176, 82, 0]),
+            # The tall card hangs from the wide one's top edge, so it stays on screen.
             layout("Portrait", "Art/UI/rate_panel_tall", [230, 322], [0, 62, 0], [190, 150],
-                   [0, -78, 0], [92, 138, 0]),
+                   [0, -78, 0], [92, 138, 0], y=-(322 - 212) / 2),
         ]),
     ])
