@@ -64,7 +64,7 @@ void BM_Physics_Step200Triggers20Moving(benchmark::State& state) {
       t->transform.localPosition = p;
     }
   };
-  for (int i = 0; i < 120; ++i) {  // settle: still bodies fall asleep as in play
+  for (int i = 0; i < 120; ++i) {  // warm up: every box has joined and met its neighbours
     moveTools();
     physics.Simulate(1.0f / 60.0f);
   }
@@ -125,6 +125,7 @@ void BM_Physics_TriggersOnePercentMoving(benchmark::State& state) {
 BENCHMARK(BM_Physics_TriggersOnePercentMoving)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
