@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -819,6 +820,11 @@ struct Renderer::Impl {
 // ---- Renderer ---------------------------------------------------------------------------
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   currentRenderer = this;
+  // Rasters and frames are large and come and go with scenes and sizes: each is
+  // mapped on its own and given back when freed, not left in the heap where
+  // glibc's rising threshold would otherwise put the next ones.
+  static const bool kOnce = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
+  (void)kOnce;
 }
 
 Renderer::~Renderer() {
@@ -924,22 +930,32 @@ SDL_Surface* Renderer::RenderToSurface(int width, int height) {
 
 bool Renderer::SaveScreenshot(const std::string& png) {
   Impl& m = *impl_;
+  // The PNG writer takes RGBA byte order as it stands and copies anything else
+  // first, a second frame's worth of memory: the pixels are put in that order.
   SDL_Surface* s = nullptr;
-  bool own = true;
   if (m.window) {
     Draw(m.window);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m.window, &w, &h);
-    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (s && SDL_RenderReadPixels(m.window, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
+    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (s && SDL_RenderReadPixels(m.window, nullptr, SDL_PIXELFORMAT_ABGR8888, s->pixels,
                                   s->pitch) != 0) {
       Log::Error(std::string("screenshot: cannot read the window: ") + SDL_GetError());
       SDL_FreeSurface(s);
       return false;
     }
-  } else {
-    s = m.Offscreen(0, 0);
-    own = false;
+  } else if (SDL_Surface* frame = m.Offscreen(0, 0)) {
+    // In place: the next frame is drawn afresh over all of it.
+    for (int y = 0; y < frame->h; ++y) {
+      auto* px = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) +
+                                             size_t(y) * size_t(frame->pitch));
+      for (int x = 0; x < frame->w; ++x) {
+        uint32_t c = px[x];
+        px[x] = (c & 0xff00ff00u) | ((c >> 16) & 0xffu) | ((c & 0xffu) << 16);
+      }
+    }
+    s = SDL_CreateRGBSurfaceWithFormatFrom(frame->pixels, frame->w, frame->h, 32, frame->pitch,
+                                           SDL_PIXELFORMAT_ABGR8888);
   }
   if (!s) return false;
   // Folders are made below the current directory only: a path elsewhere names a
@@ -951,7 +967,7 @@ bool Renderer::SaveScreenshot(const std::string& png) {
   if (!parent.empty() && below) std::filesystem::create_directories(parent, ec);
   bool ok = IMG_SavePNG(s, png.c_str()) == 0;
   if (!ok) Log::Error("screenshot: cannot write \"" + png + "\": " + IMG_GetError());
-  if (own) SDL_FreeSurface(s);
+  SDL_FreeSurface(s);
   return ok;
 }
 

@@ -17,8 +17,10 @@ namespace ht {
 std::unique_ptr<SoftPicture> SoftPicture::FromSurface(SDL_Surface* s, bool coverageOnly,
                                                       bool smooth) {
   if (!s) return nullptr;
+  // SVG rasters come in RGBA byte order: swapped in place below, no copy.
+  bool swap = s->format->format == SDL_PIXELFORMAT_ABGR8888;
   SDL_Surface* argb = s;
-  if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888 && !swap) {
     argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     if (!argb) return nullptr;
@@ -29,38 +31,79 @@ std::unique_ptr<SoftPicture> SoftPicture::FromSurface(SDL_Surface* s, bool cover
   p->h_ = argb->h;
   p->coverage_ = coverageOnly;
   p->smooth_ = smooth;
-  const auto* rows = static_cast<const uint8_t*>(argb->pixels);
-  bool opaque = true;
+  int columns = p->tileColumns();
+  p->tiles_.assign(size_t(columns) * size_t(p->tileRows()), 0);
+  auto note = [&p, columns](int x, int y) {
+    p->tiles_[size_t(y / kTileRows) * size_t(columns) + size_t(x / kTileColumns)] = 1;
+  };
+  auto row = [argb](int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) +
+                                       size_t(y) * size_t(argb->pitch));
+  };
+  p->keptW_ = p->w_;
+  p->keptH_ = p->h_;
   if (coverageOnly) {
     // 8-bit alpha, rows padded to whole words as pixman wants them.
     p->stride_ = (p->w_ + 3) & ~3;
     p->own_.assign(size_t(p->stride_ / 4) * size_t(p->h_), 0);
     auto* out = reinterpret_cast<uint8_t*>(p->own_.data());
     for (int y = 0; y < p->h_; ++y) {
-      const auto* in = reinterpret_cast<const uint32_t*>(rows + size_t(y) * size_t(argb->pitch));
-      for (int x = 0; x < p->w_; ++x)
-        out[size_t(y) * size_t(p->stride_) + size_t(x)] = uint8_t(in[x] >> 24);
+      const uint32_t* in = row(y);
+      for (int x = 0; x < p->w_; ++x) {
+        uint8_t a = uint8_t(in[x] >> 24);
+        out[size_t(y) * size_t(p->stride_) + size_t(x)] = a;
+        if (a) note(x, y);
+      }
     }
     p->bits_ = p->own_.data();
     if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    p->opaque_ = false;
     return p;
   }
-  // Premultiplied in place: the surface's pixels are the picture's, no second copy.
+  // Premultiplied in place: the surface's pixels are the picture's.
+  bool opaque = true;
   for (int y = 0; y < p->h_; ++y) {
-    auto* px = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) +
-                                           size_t(y) * size_t(argb->pitch));
+    uint32_t* px = row(y);
     for (int x = 0; x < p->w_; ++x) {
       uint32_t c = px[x], a = c >> 24;
-      if (a == 255) continue;
-      opaque = false;
-      auto mul = [a](uint32_t v) { return (v * a + 127) / 255; };
-      px[x] = (a << 24) | (mul((c >> 16) & 255) << 16) | (mul((c >> 8) & 255) << 8) | mul(c & 255);
+      if (swap) c = (c & 0xff00ff00u) | ((c >> 16) & 0xffu) | ((c & 0xffu) << 16);
+      if (a) note(x, y);
+      if (a != 255) {
+        opaque = false;
+        auto mul = [a](uint32_t v) { return (v * a + 127) / 255; };
+        c = (a << 24) | (mul((c >> 16) & 255) << 16) | (mul((c >> 8) & 255) << 8) | mul(c & 255);
+      }
+      px[x] = c;
     }
   }
-  if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
   p->opaque_ = opaque;
+  // A layer of art that is mostly transparent keeps only the tiles' rectangle
+  // around what it shows.
+  int tx0 = columns, ty0 = p->tileRows(), tx1 = 0, ty1 = 0;
+  for (int ty = 0; ty < p->tileRows(); ++ty)
+    for (int tx = 0; tx < columns; ++tx)
+      if (p->tiles_[size_t(ty) * size_t(columns) + size_t(tx)])
+        tx0 = std::min(tx0, tx), tx1 = std::max(tx1, tx + 1), ty0 = std::min(ty0, ty),
+        ty1 = std::max(ty1, ty + 1);
+  int kx0 = std::min(p->w_, tx0 * kTileColumns), kx1 = std::min(p->w_, tx1 * kTileColumns);
+  int ky0 = std::min(p->h_, ty0 * kTileRows), ky1 = std::min(p->h_, ty1 * kTileRows);
+  int64_t kept = int64_t(std::max(0, kx1 - kx0)) * std::max(0, ky1 - ky0);
+  if (kept * 4 <= int64_t(p->w_) * p->h_ * 3) {
+    p->keptX_ = kx1 > kx0 ? kx0 : 0;
+    p->keptY_ = ky1 > ky0 ? ky0 : 0;
+    p->keptW_ = std::max(0, kx1 - kx0);
+    p->keptH_ = std::max(0, ky1 - ky0);
+    p->stride_ = std::max(1, p->keptW_) * 4;
+    p->own_.resize(size_t(std::max(1, p->keptW_)) * size_t(std::max(1, p->keptH_)));
+    for (int y = 0; y < p->keptH_; ++y)
+      std::memcpy(p->own_.data() + size_t(y) * size_t(p->keptW_), row(ky0 + y) + kx0,
+                  size_t(p->keptW_) * 4);
+    p->bits_ = p->own_.data();
+    if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return p;
+  }
+  if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
   p->owner_ = argb;
   p->bits_ = static_cast<uint32_t*>(argb->pixels);
   p->stride_ = argb->pitch;
@@ -88,13 +131,20 @@ pixman_color_t Premultiplied(Color c) {
 }
 
 // A pixel coordinate of a finite float, held far outside any output.
-int Whole(float v) {
-  return int(std::clamp(v, -float(1 << 24), float(1 << 24)));
+int Whole(double v) {
+  return int(std::clamp(v, -double(1 << 24), double(1 << 24)));
 }
 
 struct Box {
-  int x0, y0, x1, y1;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool empty() const { return x1 <= x0 || y1 <= y0; }
+  Box operator&(const Box& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+  bool Inside(const Box& o) const {
+    return !o.empty() && x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1;
+  }
+  int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * int64_t(y1 - y0); }
 };
 
 // A polygon of at most 8 points cut by a box loses or gains at most 4 corners.
@@ -146,15 +196,77 @@ struct ImageRef {
   operator pixman_image_t*() const { return img; }
 };
 
+// Where an item lands on the output (within the view), worked out once a frame.
+struct Placed {
+  Poly poly;   // its corners on the output
+  Box box;     // the pixels it may touch; empty: nothing to draw
+  Box opaque;  // pixels it covers wholly and opaquely (empty when none)
+  bool upright = false;
+  bool rect = false;  // an upright rectangle
+};
+
+bool IsUprightRect(const Poly& p) {
+  if (p.n != 4) return false;
+  for (int i = 0; i < 4; ++i) {
+    Vec2 a = p.p[size_t(i)], b = p.p[size_t((i + 1) % 4)];
+    if (std::fabs(a.x - b.x) > 1e-3f && std::fabs(a.y - b.y) > 1e-3f) return false;
+  }
+  return true;
+}
+
+bool White(Color c) {
+  return Clamp01(c.r) >= 1 && Clamp01(c.g) >= 1 && Clamp01(c.b) >= 1;
+}
+
+Placed Place(const DrawItem& it, const Box& view) {
+  Placed pl;
+  if (!(it.tint.a > 0)) return pl;
+  static constexpr Vec2 kSquare[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Vec2* src = it.count ? it.poly.data() : kSquare;
+  pl.poly.n = it.count ? it.count : 4;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (int i = 0; i < pl.poly.n; ++i) {
+    Vec2 q = it.o + it.du * src[i].x + it.dv * src[i].y;
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return pl;
+    pl.poly.p[size_t(i)] = q;
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  pl.upright = std::fabs(it.du.y) < 1e-4f && std::fabs(it.dv.x) < 1e-4f;
+  pl.rect = pl.upright && IsUprightRect(pl.poly);
+  bool opaqueTint = std::round(Clamp01(it.tint.a) * 255) >= 255;
+  auto* pic = static_cast<const SoftPicture*>(it.texture);
+  if (!pic && pl.rect) {
+    // Whole pixels, centres inside, as a rasteriser fills them.
+    pl.box = Box{Whole(std::round(x0)), Whole(std::round(y0)), Whole(std::round(x1)),
+                 Whole(std::round(y1))} &
+             view;
+    if (opaqueTint) pl.opaque = pl.box;
+    return pl;
+  }
+  pl.box = Box{Whole(std::floor(x0)), Whole(std::floor(y0)), Whole(std::ceil(x1)),
+               Whole(std::ceil(y1))} &
+           view;
+  if (pic && pic->opaque() && !pic->coverageOnly() && it.count == 0 && pl.upright && opaqueTint &&
+      White(it.tint))
+    // Inside its edge pixels (which filtering blends with what is beneath).
+    pl.opaque = Box{Whole(std::ceil(x0)) + 1, Whole(std::ceil(y0)) + 1, Whole(std::floor(x1)) - 1,
+                    Whole(std::floor(y1)) - 1} &
+                view;
+  return pl;
+}
+
 // One band of rows of the target, drawn by one thread.
 struct Band {
   int y0 = 0, y1 = 0;              // rows of the target, [y0, y1)
   std::vector<uint32_t> coverage;  // scratch: an a8 mask of a polygon
   std::vector<uint32_t> tinted;    // scratch: a tinted (component-alpha) mask
+  std::vector<uint8_t> hidden;     // items wholly under opaque ones in this band
+  std::vector<Box> rects;          // scratch: the parts of a picture to composite
 };
 
 struct Frame {
   const DrawList* list;
+  const std::vector<Placed>* placed;
   uint32_t* pixels;
   int w, h, pitch;
   Box view;
@@ -168,10 +280,32 @@ class BandPainter {
                                  reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(f.pixels) +
                                                              size_t(b.y0) * size_t(f.pitch)),
                                  f.pitch);
-    clip_ = {f.view.x0, std::max(f.view.y0, b.y0), f.view.x1, std::min(f.view.y1, b.y1)};
+    clip_ = f.view & Box{0, b.y0, f.w, b.y1};
   }
 
-  void Background() {
+  // Marks the items that later opaque ones cover in this band (the two largest
+  // opaque areas seen so far are enough for backdrops and panels); true when the
+  // view's background is covered too.
+  bool Hide() {
+    const auto& placed = *f_.placed;
+    b_.hidden.assign(placed.size(), 0);
+    Box cover[2];
+    for (size_t i = placed.size(); i-- > 0;) {
+      Box box = placed[i].box & clip_;
+      if (box.empty() || box.Inside(cover[0]) || box.Inside(cover[1])) {
+        b_.hidden[i] = 1;
+        continue;
+      }
+      Box o = placed[i].opaque & clip_;
+      if (o.area() > cover[1].area()) {
+        cover[1] = o;
+        if (cover[1].area() > cover[0].area()) std::swap(cover[0], cover[1]);
+      }
+    }
+    return !clip_.empty() && (clip_.Inside(cover[0]) || clip_.Inside(cover[1]));
+  }
+
+  void Background(bool covered) {
     const DrawList& l = *f_.list;
     pixman_color_t bars = Premultiplied({l.bars.r, l.bars.g, l.bars.b, 1});
     pixman_color_t bg = Premultiplied({l.background.r, l.background.g, l.background.b, 1});
@@ -188,69 +322,104 @@ class BandPainter {
       if (clip_.x1 < f_.w) boxes[n++] = {clip_.x1, clip_.y0 - b_.y0, f_.w, clip_.y1 - b_.y0};
     }
     if (n) pixman_image_fill_boxes(PIXMAN_OP_SRC, dst_, &bars, n, boxes);
-    if (!clip_.empty()) {
+    if (!clip_.empty() && !covered) {
       pixman_box32_t v{clip_.x0, clip_.y0 - b_.y0, clip_.x1, clip_.y1 - b_.y0};
       pixman_image_fill_boxes(PIXMAN_OP_SRC, dst_, &bg, 1, &v);
     }
   }
 
-  void Item(const DrawItem& it) {
-    if (clip_.empty() || !(it.tint.a > 0)) return;
-    Poly poly;
-    static constexpr Vec2 kSquare[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const Vec2* src = it.count ? it.poly.data() : kSquare;
-    poly.n = it.count ? it.count : 4;
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (int i = 0; i < poly.n; ++i) {
-      Vec2 q = it.o + it.du * src[i].x + it.dv * src[i].y;
-      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
-      poly.p[size_t(i)] = q;
-      x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y),
-      y1 = std::max(y1, q.y);
+  void Items() {
+    const auto& items = f_.list->items;
+    const auto& placed = *f_.placed;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (b_.hidden[i]) continue;
+      const Placed& pl = placed[i];
+      Box box = pl.box & clip_;
+      auto* pic = static_cast<const SoftPicture*>(items[i].texture);
+      Poly poly = pl.poly;
+      if (pic)
+        Picture(items[i], *pic, pl, poly, box);
+      else
+        Solid(items[i], pl, poly, box);
     }
-    Box box{std::max(clip_.x0, Whole(std::floor(x0))), std::max(clip_.y0, Whole(std::floor(y0))),
-            std::min(clip_.x1, Whole(std::ceil(x1))), std::min(clip_.y1, Whole(std::ceil(y1)))};
-    if (box.empty()) return;
-    bool upright = std::fabs(it.du.y) < 1e-4f && std::fabs(it.dv.x) < 1e-4f;
-    auto* pic = static_cast<const SoftPicture*>(it.texture);
-    if (!pic) return Solid(it, poly, box, upright);
-    Picture(it, *pic, poly, box);
   }
 
  private:
   // A solid colour over the polygon: an upright rectangle is filled by whole
-  // pixels (pixel centres inside, as a rasteriser does), anything else through an
-  // antialiased coverage mask.
-  void Solid(const DrawItem& it, Poly& poly, Box box, bool upright) {
+  // pixels, anything else through an antialiased coverage mask.
+  void Solid(const DrawItem& it, const Placed& pl, Poly& poly, const Box& box) {
     pixman_color_t c = Premultiplied(it.tint);
-    bool rect = upright && (poly.n == 4) && IsUprightRect(poly);
-    if (rect) {
-      float x0 = poly.p[0].x, x1 = x0, y0 = poly.p[0].y, y1 = y0;
-      for (int i = 1; i < 4; ++i)
-        x0 = std::min(x0, poly.p[size_t(i)].x), x1 = std::max(x1, poly.p[size_t(i)].x),
-        y0 = std::min(y0, poly.p[size_t(i)].y), y1 = std::max(y1, poly.p[size_t(i)].y);
-      Box r{std::max(clip_.x0, Whole(std::round(x0))), std::max(clip_.y0, Whole(std::round(y0))),
-            std::min(clip_.x1, Whole(std::round(x1))), std::min(clip_.y1, Whole(std::round(y1)))};
-      if (r.empty()) return;
-      pixman_box32_t b{r.x0, r.y0 - b_.y0, r.x1, r.y1 - b_.y0};
+    if (pl.rect) {
+      pixman_box32_t b{box.x0, box.y0 - b_.y0, box.x1, box.y1 - b_.y0};
       pixman_image_fill_boxes(c.alpha == 0xffff ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, dst_, &c, 1, &b);
       return;
     }
     ImageRef mask(Coverage(poly, box));
     if (!mask) return;
     ImageRef solid(pixman_image_create_solid_fill(&c));
-    Composite(PIXMAN_OP_OVER, solid, mask, 0, 0, 0, 0, box);
+    pixman_image_composite32(PIXMAN_OP_OVER, solid, mask, dst_, 0, 0, 0, 0, box.x0, box.y0 - b_.y0,
+                             box.x1 - box.x0, box.y1 - box.y0);
   }
 
-  static bool IsUprightRect(const Poly& p) {
-    for (int i = 0; i < 4; ++i) {
-      Vec2 a = p.p[size_t(i)], b = p.p[size_t((i + 1) % 4)];
-      if (std::fabs(a.x - b.x) > 1e-3f && std::fabs(a.y - b.y) > 1e-3f) return false;
+  // The parts of `box` an upright picture may colour: for each band of its
+  // tile rows, the runs of tiles with anything in them there or in the bands
+  // beside it (which the filter reaches into), widened by a pixel; output rows
+  // split between the bands without overlap, alike neighbours merged.
+  void Parts(const SoftPicture& pic, double m00, double m11, double ox, double oy, const Box& box) {
+    auto& rects = b_.rects;
+    rects.clear();
+    const auto& tiles = pic.tiles();
+    int n = pic.tileRows(), columns = pic.tileColumns(), h = pic.height(), w = pic.width();
+    constexpr int kRows = SoftPicture::kTileRows, kColumns = SoftPicture::kTileColumns;
+    auto row = [&](int y) { return Whole(std::round(oy + m11 * y)); };
+    bool down = m11 > 0;
+    size_t previous = 0, previousEnd = 0;  // the last band's rects
+    for (int i = 0; i < n; ++i) {
+      int ya = row(i * kRows), yb = row(std::min(h, (i + 1) * kRows));
+      if (!down) std::swap(ya, yb);
+      // The outermost bands take the filtered edge rows beyond the picture.
+      if (i == 0) (down ? ya : yb) = down ? box.y0 : box.y1;
+      if (i == n - 1) (down ? yb : ya) = down ? box.y1 : box.y0;
+      if (std::max(ya, box.y0) >= std::min(yb, box.y1)) continue;
+      auto any = [&](int c) {
+        for (int j = std::max(0, i - 1); j <= std::min(n - 1, i + 1); ++j)
+          if (tiles[size_t(j) * size_t(columns) + size_t(c)]) return true;
+        return false;
+      };
+      size_t start = rects.size();
+      for (int c = 0; c < columns;) {
+        if (!any(c)) {
+          ++c;
+          continue;
+        }
+        int c1 = c + 1;
+        while (c1 < columns && any(c1)) ++c1;
+        double xa = ox + m00 * (c * kColumns - 1), xb = ox + m00 * (std::min(w, c1 * kColumns) + 1);
+        if (xa > xb) std::swap(xa, xb);
+        Box r = Box{Whole(std::floor(xa)), ya, Whole(std::ceil(xb)), yb} & box;
+        if (!r.empty()) rects.push_back(r);
+        c = c1;
+      }
+      // The same runs as the band before (always adjoining it): one taller rect each.
+      size_t count = rects.size() - start;
+      if (count && count == previousEnd - previous &&
+          std::equal(rects.begin() + long(start), rects.end(), rects.begin() + long(previous),
+                     [](const Box& a, const Box& b) { return a.x0 == b.x0 && a.x1 == b.x1; })) {
+        for (size_t k = 0; k < count; ++k) {
+          Box& into = rects[previous + k];
+          into.y0 = std::min(into.y0, rects[start + k].y0);
+          into.y1 = std::max(into.y1, rects[start + k].y1);
+        }
+        rects.resize(start);
+      } else {
+        previous = start;
+        previousEnd = rects.size();
+      }
     }
-    return true;
   }
 
-  void Picture(const DrawItem& it, const SoftPicture& pic, Poly& poly, Box box) {
+  void Picture(const DrawItem& it, const SoftPicture& pic, const Placed& pl, Poly& poly,
+               const Box& box) {
     float w = float(pic.width()), h = float(pic.height());
     // Picture pixels to output pixels.
     double m00 = double(it.du.x) / w, m01 = double(it.dv.x) / h, m10 = double(it.du.y) / w,
@@ -260,18 +429,25 @@ class BandPainter {
     // the cheapest composite there is and the crispest text.
     bool unscaled = std::fabs(m00 - 1) * side < 0.05 && std::fabs(m11 - 1) * side < 0.05 &&
                     std::fabs(m01) * side < 0.05 && std::fabs(m10) * side < 0.05;
+    if (pic.keptWidth() <= 0 || pic.keptHeight() <= 0) return;  // nothing to see
     ImageRef img(pixman_image_create_bits(pic.coverageOnly() ? PIXMAN_a8 : PIXMAN_a8r8g8b8,
-                                          pic.width(), pic.height(), pic.bits(), pic.stride()));
+                                          pic.keptWidth(), pic.keptHeight(), pic.bits(),
+                                          pic.stride()));
     if (!img) return;
-    // Source coordinates of the box's top-left pixel (global rows).
-    int sx = box.x0, sy = box.y0;
+    // Unscaled, kept pixels' coordinates are output coordinates less (dx, dy);
+    // else the transform maps output coordinates (global rows) into them.
+    int dx = 0, dy = 0;
+    double kx = pic.keptX(), ky = pic.keptY();
     if (unscaled) {
-      sx = box.x0 - int(std::lround(it.o.x));
-      sy = box.y0 - int(std::lround(it.o.y));
+      dx = int(std::lround(it.o.x));
+      dy = int(std::lround(it.o.y));
+      if (pl.upright) Parts(pic, 1, 1, dx, dy, box);
+      dx += pic.keptX();
+      dy += pic.keptY();
     } else {
       pixman_f_transform fwd{}, inv{};
-      fwd.m[0][0] = m00, fwd.m[0][1] = m01, fwd.m[0][2] = double(it.o.x);
-      fwd.m[1][0] = m10, fwd.m[1][1] = m11, fwd.m[1][2] = double(it.o.y);
+      fwd.m[0][0] = m00, fwd.m[0][1] = m01, fwd.m[0][2] = double(it.o.x) + m00 * kx + m01 * ky;
+      fwd.m[1][0] = m10, fwd.m[1][1] = m11, fwd.m[1][2] = double(it.o.y) + m10 * kx + m11 * ky;
       fwd.m[2][2] = 1;
       pixman_transform t;
       if (!pixman_f_transform_invert(&inv, &fwd) ||
@@ -280,26 +456,38 @@ class BandPainter {
       pixman_image_set_transform(img, &t);
       pixman_image_set_filter(img, pic.smooth() ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
                               nullptr, 0);
+      if (pl.upright) Parts(pic, m00, m11, it.o.x, it.o.y, box);
     }
+    if (!pl.upright) b_.rects.assign(1, box);
+    if (b_.rects.empty()) return;
     ImageRef cover;
     if (it.count) {
       cover.img = Coverage(poly, box);
       if (!cover) return;
     }
+    // Composites over each part, the picture at its coordinates there; masks
+    // that are not the picture start at the box's corner.
+    auto each = [&](pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, bool maskIsPicture) {
+      for (const Box& r : b_.rects) {
+        int px = unscaled ? r.x0 - dx : r.x0, py = unscaled ? r.y0 - dy : r.y0;
+        int sx = maskIsPicture ? 0 : px, sy = maskIsPicture ? 0 : py;
+        int mx = maskIsPicture ? px : r.x0 - box.x0, my = maskIsPicture ? py : r.y0 - box.y0;
+        pixman_image_composite32(op, src, mask, dst_, sx, sy, mx, my, r.x0, r.y0 - b_.y0,
+                                 r.x1 - r.x0, r.y1 - r.y0);
+      }
+    };
     Color t = it.tint;
     if (pic.coverageOnly()) {
       // White art: the colour through the picture's alpha (cut polygons never
       // come with such pictures; texts and dots are whole).
       pixman_color_t c = Premultiplied(t);
       ImageRef solid(pixman_image_create_solid_fill(&c));
-      Composite(PIXMAN_OP_OVER, solid, img, 0, 0, sx, sy, box);
+      each(PIXMAN_OP_OVER, solid, img, true);
       return;
     }
-    bool white = Clamp01(t.r) >= 1 && Clamp01(t.g) >= 1 && Clamp01(t.b) >= 1;
     float a = std::round(Clamp01(t.a) * 255) / 255;
-    if (white) {
+    if (White(t)) {
       ImageRef mask;
-      int mx = 0, my = 0;
       if (cover) {
         if (a < 1) Scale(cover, a);
         mask.img = pixman_image_ref(cover);
@@ -307,7 +495,7 @@ class BandPainter {
         pixman_color_t ca{0, 0, 0, Wide(a)};
         mask.img = pixman_image_create_solid_fill(&ca);
       }
-      Composite(PIXMAN_OP_OVER, img, mask, sx, sy, mx, my, box);
+      each(PIXMAN_OP_OVER, img, mask, false);
       return;
     }
     // A coloured tint multiplies each channel, which one OVER cannot do: the
@@ -326,8 +514,8 @@ class BandPainter {
       colour.img = pixman_image_create_solid_fill(&tc);
     }
     pixman_image_set_component_alpha(colour, 1);
-    Composite(PIXMAN_OP_OUT_REVERSE, img, alpha, sx, sy, 0, 0, box);
-    Composite(PIXMAN_OP_ADD, img, colour, sx, sy, 0, 0, box);
+    each(PIXMAN_OP_OUT_REVERSE, img, alpha, false);
+    each(PIXMAN_OP_ADD, img, colour, false);
   }
 
   // An a8 mask of `poly` over `box` (its pixel (0, 0) is the box's corner).
@@ -367,14 +555,6 @@ class BandPainter {
     return m;
   }
 
-  // Composites over `box` (global rows); source and mask coordinates are those of
-  // the box's corner.
-  void Composite(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy, int mx,
-                 int my, const Box& box) {
-    pixman_image_composite32(op, src, mask, dst_, sx, sy, mx, my, box.x0, box.y0 - b_.y0,
-                             box.x1 - box.x0, box.y1 - box.y0);
-  }
-
   const Frame& f_;
   Band& b_;
   ImageRef dst_;
@@ -384,8 +564,8 @@ class BandPainter {
 void DrawBand(const Frame& f, Band& b) {
   if (b.y1 <= b.y0) return;
   BandPainter p(f, b);
-  p.Background();
-  for (const DrawItem& it : f.list->items) p.Item(it);
+  p.Background(p.Hide());
+  p.Items();
 }
 
 }  // namespace
@@ -394,6 +574,7 @@ void DrawBand(const Frame& f, Band& b) {
 struct SoftCompositor::Impl {
   int threads = 1;
   std::vector<Band> bands;
+  std::vector<Placed> placed;
   std::vector<std::thread> workers;
   std::mutex mu;
   std::condition_variable wake, done;
@@ -446,6 +627,7 @@ void SoftCompositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, 
   if (!pixels || w <= 0 || h <= 0) return;
   Impl& m = *impl_;
   Frame f{&list,
+          &m.placed,
           pixels,
           w,
           h,
@@ -454,6 +636,8 @@ void SoftCompositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, 
            std::clamp(int(std::lround(list.viewY)), 0, h),
            std::clamp(int(std::lround(list.viewX + list.viewW)), 0, w),
            std::clamp(int(std::lround(list.viewY + list.viewH)), 0, h)}};
+  m.placed.resize(list.items.size());
+  for (size_t i = 0; i < list.items.size(); ++i) m.placed[i] = Place(list.items[i], f.view);
   // Small frames are not worth waking threads for.
   int n = h * w < 256 * 256 ? 1 : m.threads;
   for (int i = 0; i < m.threads; ++i) {

@@ -37,20 +37,37 @@ class SoftPicture {
 
   int width() const { return w_; }
   int height() const { return h_; }
-  size_t bytes() const { return size_t(stride_) * size_t(h_); }
+  size_t bytes() const { return size_t(stride_) * size_t(keptH_); }
   bool coverageOnly() const { return coverage_; }
   bool smooth() const { return smooth_; }
   bool opaque() const { return opaque_; }
+  // The pixels kept: a rectangle of the picture at (keptX, keptY); all
+  // around it the picture is transparent (a layer of art keeps only its part).
   uint32_t* bits() const { return bits_; }
   int stride() const { return stride_; }
+  int keptX() const { return keptX_; }
+  int keptY() const { return keptY_; }
+  int keptWidth() const { return keptW_; }
+  int keptHeight() const { return keptH_; }
+
+  // Where the picture is not wholly transparent, in tiles of kTileRows rows by
+  // kTileColumns columns: tile (column c, row band r) holds anything when
+  // tiles()[r * tileColumns() + c] is set. Compositing skips the empty ones, which
+  // for a full-screen layer of art (a ring of lips, a band of gum) is most of it.
+  static constexpr int kTileRows = 16, kTileColumns = 32;
+  int tileColumns() const { return (w_ + kTileColumns - 1) / kTileColumns; }
+  int tileRows() const { return (h_ + kTileRows - 1) / kTileRows; }
+  const std::vector<uint8_t>& tiles() const { return tiles_; }
 
  private:
   SoftPicture() = default;
   int w_ = 0, h_ = 0, stride_ = 0;
+  int keptX_ = 0, keptY_ = 0, keptW_ = 0, keptH_ = 0;
   bool coverage_ = false, smooth_ = true, opaque_ = false;
   uint32_t* bits_ = nullptr;
   SDL_Surface* owner_ = nullptr;  // the surface whose pixels these are, or
   std::vector<uint32_t> own_;     // pixels of the picture's own
+  std::vector<uint8_t> tiles_;
 };
 
 // One thing to draw: the unit square of a picture (u right, v down, (0, 0) its
