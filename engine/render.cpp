@@ -3,10 +3,13 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <malloc.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -217,6 +220,7 @@ struct Renderer::Impl {
   std::unique_ptr<FontLibrary> fonts;
   RenderStats stats;
   uint64_t serial = 0;
+  int remade = 0;  // cut pictures made again this frame (more of them came to show)
 
   Impl() {
     rasters.SetTextureRelease([this](void* t) { DestroyTexture(t); });
@@ -301,13 +305,16 @@ struct Renderer::Impl {
   // Makes a texture of `s` and frees it; false (`t` empty) when there is no
   // surface or no texture could be made. `coverageOnly`: the art is white and
   // only its alpha counts (texts, dots); `smooth`: filtered when scaled.
-  bool Upload(SDL_Surface* s, Tex& t, bool coverageOnly = false, bool smooth = true) {
+  // `keep`: on the compositor's path, the part of it worth keeping (see
+  // SoftPicture::FromSurface).
+  bool Upload(SDL_Surface* s, Tex& t, bool coverageOnly = false, bool smooth = true,
+              const int* keep = nullptr) {
     t = {};
     if (!s) return false;
     t.w = s->w;
     t.h = s->h;
     if (path == Path::Soft) {
-      t.tex = SoftPicture::FromSurface(s, coverageOnly, smooth).release();
+      t.tex = SoftPicture::FromSurface(s, coverageOnly, smooth, keep).release();
       return t.tex != nullptr;
     }
     SDL_Texture* tex = SDL_CreateTextureFromSurface(target, s);
@@ -321,9 +328,12 @@ struct Renderer::Impl {
 
   // ---- textures ---------------------------------------------------------------------
   // The texture to draw `d` with when it covers `needW` x `needH` output pixels.
-  TexRef SpriteTexture(const SpriteData& d, float needW, float needH) {
+  // `corners`: where an image's rectangle lands on the output (bottom-left,
+  // bottom-right, top-right, top-left), when only what shows need be kept.
+  TexRef SpriteTexture(const SpriteData& d, float needW, float needH,
+                       const Vec2* corners = nullptr) {
     if (d.placeholder || failed.count(d.file)) return PlaceholderTexture();
-    TexRef t = d.svg ? SvgTexture(d, needW, needH) : BitmapTexture(d);
+    TexRef t = d.svg ? SvgTexture(d, needW, needH, corners) : BitmapTexture(d);
     return t ? t : PlaceholderTexture();
   }
 
@@ -341,23 +351,62 @@ struct Renderer::Impl {
     return RefOf(it->second);
   }
 
-  TexRef SvgTexture(const SpriteData& d, float needW, float needH) {
+  TexRef SvgTexture(const SpriteData& d, float needW, float needH, const Vec2* corners) {
     std::string why;
     Raster* r = rasters.Get(d, needW, needH, &why);
     if (!r) {
       ReportOnce(d, why);
       return {};
     }
+    // A backdrop larger than the screen keeps only what shows (and a margin) for
+    // the compositor; should more of it come to show, it is made again whole.
+    int keep[4];
+    bool cut = path == Path::Soft && corners && ShownPart(corners, r->w, r->h, keep);
+    if (r->texture && cut &&
+        !static_cast<const SoftPicture*>(r->texture)->Holds(keep[0], keep[1], keep[2], keep[3])) {
+      SDL_RWops* rw = SDL_RWFromFile(d.file.c_str(), "rb");
+      SDL_Surface* again = rw ? IMG_LoadSizedSVG_RW(rw, r->w, 0) : nullptr;
+      if (rw) SDL_RWclose(rw);
+      Tex t;
+      if (Upload(again, t, false, true, keep)) {
+        rasters.AttachTexture(*r, t.tex);
+        ++remade;
+      }
+    }
     if (!r->texture) {
       // The texture takes the raster's pixels over (the compositor's in place).
       Tex t;
-      if (!Upload(rasters.TakePixels(*r), t)) {
+      if (!Upload(rasters.TakePixels(*r), t, false, true, cut ? keep : nullptr)) {
         ReportOnce(d, SDL_GetError());
         return {};
       }
       rasters.AttachTexture(*r, t.tex);
     }
     return {r->texture, r->w, r->h};
+  }
+
+  // The part of a w x h picture whose rectangle lands on `corners` that shows
+  // in the view, widened by a margin, in its pixels; false when that is all of it.
+  bool ShownPart(const Vec2* corners, int w, int h, int* keep) const {
+    Vec2 o = corners[3], du = corners[1] - corners[0], dv = corners[0] - corners[3];
+    float det = du.x * dv.y - du.y * dv.x;
+    if (!(std::fabs(det) > 1e-3f)) return false;
+    float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+    for (Vec2 q : {Vec2{view.x, view.y}, Vec2{view.x + view.w, view.y},
+                   Vec2{view.x, view.y + view.h}, Vec2{view.x + view.w, view.y + view.h}}) {
+      Vec2 d = q - o;
+      float u = (d.x * dv.y - d.y * dv.x) / det, v = (du.x * d.y - du.y * d.x) / det;
+      u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+    }
+    constexpr float kMargin = 64;
+    float x0 = std::max(0.0f, u0 * float(w) - kMargin),
+          x1 = std::min(float(w), u1 * float(w) + kMargin);
+    float y0 = std::max(0.0f, v0 * float(h) - kMargin),
+          y1 = std::min(float(h), v1 * float(h) + kMargin);
+    if (!(x0 > 0 || y0 > 0 || x1 < float(w) || y1 < float(h))) return false;
+    keep[0] = int(std::floor(x0)), keep[1] = int(std::floor(y0));
+    keep[2] = int(std::ceil(x1)), keep[3] = int(std::ceil(y1));
+    return keep[2] > keep[0] && keep[3] > keep[1];
   }
 
   Tex* TextTexture(const std::string& text, int px, int wrap, TextAlign align) {
@@ -607,6 +656,7 @@ struct Renderer::Impl {
   // Starts a frame of `ow` x `oh` output pixels and records the scene into `list`.
   void Build(int ow, int oh) {
     ++serial;
+    remade = 0;
     rasters.BeginFrame();
     stats.drawn = 0;
     Engine* e = Engine::TryGet();
@@ -628,7 +678,7 @@ struct Renderer::Impl {
   void Finish() {
     Trim();
     stats.textures = int(bitmaps.size() + texts.size()) + (dot.tex ? 1 : 0);
-    stats.rasters = rasters.madeThisFrame();
+    stats.rasters = rasters.madeThisFrame() + remade;
     stats.bytes = rasters.bytes() + (dot.tex ? dot.bytes() : 0);
     for (auto& [f, t] : bitmaps) stats.bytes += t.bytes();
     for (auto& [k, t] : texts) stats.bytes += t.bytes();
@@ -654,7 +704,7 @@ struct Renderer::Impl {
     if (poly.empty()) return;
     TexRef tex;
     if (sd) {
-      tex = SpriteTexture(*sd, Dist(corners[0], corners[1]), Dist(corners[0], corners[3]));
+      tex = SpriteTexture(*sd, Dist(corners[0], corners[1]), Dist(corners[0], corners[3]), corners);
       if (!tex) return;
     }
     DrawPolygon(map, x0, y0, w, h, poly, tex, c);
@@ -886,13 +936,20 @@ void Renderer::Draw(SDL_Renderer* target) {
   m.Finish();
 }
 
-SDL_Surface* Renderer::Impl::Offscreen(int width, int height) {
+// The size of an off-screen frame (the screen's when either is 0); false
+// (logged) when no frame can be that size.
+bool OffscreenSize(int& width, int& height) {
   if (width == 0 || height == 0) width = Screen::width(), height = Screen::height();
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
     Log::Error("render: an off-screen frame of " + std::to_string(width) + " x " +
                std::to_string(height) + " pixels cannot be made");
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+SDL_Surface* Renderer::Impl::Offscreen(int width, int height) {
+  if (!OffscreenSize(width, height)) return nullptr;
   if (!offSurface || offSurface->w != width || offSurface->h != height) {
     if (offSurface) SDL_FreeSurface(offSurface);
     offSurface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -928,46 +985,102 @@ SDL_Surface* Renderer::RenderToSurface(int width, int height) {
   return copy;
 }
 
+// A PNG of `h` rows of ARGB8888 pixels (B, G, R, A in memory), handed over a
+// strip of `strip` rows at a time by rows(y, n) so that no whole frame need be
+// held. False with `error` set when the file cannot be written.
+template <class Rows>
+bool WritePng(const std::string& path, int w, int h, int strip, Rows&& rows, std::string& error) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(
+      PNG_LIBPNG_VER_STRING, &error,
+      [](png_structp p, png_const_charp message) {
+        *static_cast<std::string*>(png_get_error_ptr(p)) = message;
+        png_longjmp(p, 1);
+      },
+      [](png_structp, png_const_charp) {});
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = false;
+  // Nothing below holds anything that a jump back here would have to undo.
+  if (info && !setjmp(png_jmpbuf(png))) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    for (int y = 0; y < h; y += strip) {
+      int n = std::min(strip, h - y), pitch = 0;
+      const uint8_t* at = rows(y, n, pitch);
+      for (int i = 0; i < n; ++i) png_write_row(png, at + size_t(i) * size_t(pitch));
+    }
+    png_write_end(png, nullptr);
+    ok = true;
+  } else if (error.empty()) {
+    error = "out of memory";
+  }
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    error = std::strerror(errno);
+  }
+  if (!ok) std::remove(path.c_str());
+  return ok;
+}
+
 bool Renderer::SaveScreenshot(const std::string& png) {
   Impl& m = *impl_;
-  // The PNG writer takes RGBA byte order as it stands and copies anything else
-  // first, a second frame's worth of memory: the pixels are put in that order.
-  SDL_Surface* s = nullptr;
-  if (m.window) {
-    Draw(m.window);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(m.window, &w, &h);
-    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (s && SDL_RenderReadPixels(m.window, nullptr, SDL_PIXELFORMAT_ABGR8888, s->pixels,
-                                  s->pitch) != 0) {
-      Log::Error(std::string("screenshot: cannot read the window: ") + SDL_GetError());
-      SDL_FreeSurface(s);
-      return false;
-    }
-  } else if (SDL_Surface* frame = m.Offscreen(0, 0)) {
-    // In place: the next frame is drawn afresh over all of it.
-    for (int y = 0; y < frame->h; ++y) {
-      auto* px = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) +
-                                             size_t(y) * size_t(frame->pitch));
-      for (int x = 0; x < frame->w; ++x) {
-        uint32_t c = px[x];
-        px[x] = (c & 0xff00ff00u) | ((c >> 16) & 0xffu) | ((c & 0xffu) << 16);
-      }
-    }
-    s = SDL_CreateRGBSurfaceWithFormatFrom(frame->pixels, frame->w, frame->h, 32, frame->pitch,
-                                           SDL_PIXELFORMAT_ABGR8888);
-  }
-  if (!s) return false;
   // Folders are made below the current directory only: a path elsewhere names a
   // folder that must already be there, so a typo never litters the file system.
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(png).parent_path();
   bool below = parent.is_relative();
   for (const auto& part : parent) below &= part != "..";
-  if (!parent.empty() && below) std::filesystem::create_directories(parent, ec);
-  bool ok = IMG_SavePNG(s, png.c_str()) == 0;
-  if (!ok) Log::Error("screenshot: cannot write \"" + png + "\": " + IMG_GetError());
-  SDL_FreeSurface(s);
+  std::string error;
+  bool ok = false;
+  if (m.window) {
+    Draw(m.window);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m.window, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s || SDL_RenderReadPixels(m.window, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
+                                   s->pitch) != 0) {
+      Log::Error(std::string("screenshot: cannot read the window: ") + SDL_GetError());
+      if (s) SDL_FreeSurface(s);
+      return false;
+    }
+    if (!parent.empty() && below) std::filesystem::create_directories(parent, ec);
+    ok = WritePng(
+        png, w, h, h,
+        [&](int, int, int& pitch) {
+          pitch = s->pitch;
+          return static_cast<const uint8_t*>(s->pixels);
+        },
+        error);
+    SDL_FreeSurface(s);
+  } else {
+    // Headless, the frame is drawn and written a strip of rows at a time: the
+    // picture of a whole frame is never held at once.
+    int w = 0, h = 0;
+    if (!OffscreenSize(w, h)) return false;
+    if (!parent.empty() && below) std::filesystem::create_directories(parent, ec);
+    constexpr int kStrip = 64;
+    std::vector<uint32_t> strip(size_t(w) * kStrip);
+    m.Use(Impl::Path::Soft, nullptr);
+    m.Build(w, h);
+    ok = WritePng(
+        png, w, h, kStrip,
+        [&](int y, int n, int& pitch) {
+          pitch = w * 4;
+          m.Compositor().Draw(m.list, strip.data(), w, h, pitch, y, n);
+          return reinterpret_cast<const uint8_t*>(strip.data());
+        },
+        error);
+    m.Finish();
+  }
+  if (!ok) Log::Error("screenshot: cannot write \"" + png + "\": " + error);
   return ok;
 }
 

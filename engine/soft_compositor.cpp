@@ -15,7 +15,7 @@ namespace ht {
 
 // ---- pictures ---------------------------------------------------------------------------
 std::unique_ptr<SoftPicture> SoftPicture::FromSurface(SDL_Surface* s, bool coverageOnly,
-                                                      bool smooth) {
+                                                      bool smooth, const int* keep) {
   if (!s) return nullptr;
   // SVG rasters come in RGBA byte order: swapped in place below, no copy.
   bool swap = s->format->format == SDL_PIXELFORMAT_ABGR8888;
@@ -87,6 +87,17 @@ std::unique_ptr<SoftPicture> SoftPicture::FromSurface(SDL_Surface* s, bool cover
         ty1 = std::max(ty1, ty + 1);
   int kx0 = std::min(p->w_, tx0 * kTileColumns), kx1 = std::min(p->w_, tx1 * kTileColumns);
   int ky0 = std::min(p->h_, ty0 * kTileRows), ky1 = std::min(p->h_, ty1 * kTileRows);
+  bool cut = false;
+  if (keep && kx1 > kx0 && ky1 > ky0) {
+    int cx0 = std::max(kx0, keep[0]), cy0 = std::max(ky0, keep[1]);
+    int cx1 = std::max(cx0, std::min(kx1, keep[2])), cy1 = std::max(cy0, std::min(ky1, keep[3]));
+    cut = cx0 > kx0 || cy0 > ky0 || cx1 < kx1 || cy1 < ky1;
+    if (cut && int64_t(cx1 - cx0) * (cy1 - cy0) * 4 <= int64_t(p->w_) * p->h_ * 3)
+      kx0 = cx0, ky0 = cy0, kx1 = cx1, ky1 = cy1;
+    else
+      cut = false;  // not worth a raster again should more show
+  }
+  p->whole_ = !cut;
   int64_t kept = int64_t(std::max(0, kx1 - kx0)) * std::max(0, ky1 - ky0);
   if (kept * 4 <= int64_t(p->w_) * p->h_ * 3) {
     p->keptX_ = kx1 > kx0 ? kx0 : 0;
@@ -108,6 +119,13 @@ std::unique_ptr<SoftPicture> SoftPicture::FromSurface(SDL_Surface* s, bool cover
   p->bits_ = static_cast<uint32_t*>(argb->pixels);
   p->stride_ = argb->pitch;
   return p;
+}
+
+bool SoftPicture::Holds(int x0, int y0, int x1, int y1) const {
+  if (whole_) return true;
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_), y1 = std::min(y1, h_);
+  if (x1 <= x0 || y1 <= y0) return true;
+  return x0 >= keptX_ && y0 >= keptY_ && x1 <= keptX_ + keptW_ && y1 <= keptY_ + keptH_;
 }
 
 SoftPicture::~SoftPicture() {
@@ -267,7 +285,8 @@ struct Band {
 struct Frame {
   const DrawList* list;
   const std::vector<Placed>* placed;
-  uint32_t* pixels;
+  uint32_t* pixels;  // row firstRow of the frame
+  int firstRow;
   int w, h, pitch;
   Box view;
 };
@@ -275,11 +294,11 @@ struct Frame {
 class BandPainter {
  public:
   BandPainter(const Frame& f, Band& b) : f_(f), b_(b) {
-    dst_.img =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, f.w, b.y1 - b.y0,
-                                 reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(f.pixels) +
-                                                             size_t(b.y0) * size_t(f.pitch)),
-                                 f.pitch);
+    dst_.img = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, f.w, b.y1 - b.y0,
+        reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(f.pixels) +
+                                    size_t(b.y0 - f.firstRow) * size_t(f.pitch)),
+        f.pitch);
     clip_ = f.view & Box{0, b.y0, f.w, b.y1};
   }
 
@@ -623,12 +642,15 @@ int SoftCompositor::threads() const {
   return impl_->threads;
 }
 
-void SoftCompositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch) {
-  if (!pixels || w <= 0 || h <= 0) return;
+void SoftCompositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch,
+                          int firstRow, int rows) {
+  if (rows < 0) rows = h - firstRow;
+  if (!pixels || w <= 0 || h <= 0 || firstRow < 0 || rows <= 0 || firstRow + rows > h) return;
   Impl& m = *impl_;
   Frame f{&list,
           &m.placed,
           pixels,
+          firstRow,
           w,
           h,
           pitch,
@@ -639,10 +661,10 @@ void SoftCompositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, 
   m.placed.resize(list.items.size());
   for (size_t i = 0; i < list.items.size(); ++i) m.placed[i] = Place(list.items[i], f.view);
   // Small frames are not worth waking threads for.
-  int n = h * w < 256 * 256 ? 1 : m.threads;
+  int n = rows * w < 256 * 256 ? 1 : m.threads;
   for (int i = 0; i < m.threads; ++i) {
-    m.bands[size_t(i)].y0 = i < n ? h * i / n : h;
-    m.bands[size_t(i)].y1 = i < n ? h * (i + 1) / n : h;
+    m.bands[size_t(i)].y0 = firstRow + (i < n ? rows * i / n : rows);
+    m.bands[size_t(i)].y1 = firstRow + (i < n ? rows * (i + 1) / n : rows);
   }
   if (n == 1) {
     DrawBand(f, m.bands[0]);

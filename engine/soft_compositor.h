@@ -30,7 +30,11 @@ class SoftPicture {
   // Null (logged by the caller) when `s` is null or cannot be converted.
   // `coverageOnly`: the art is white, only its alpha is kept.
   // `smooth`: bilinear filtering when scaled (false: nearest, for a pixel checker).
-  static std::unique_ptr<SoftPicture> FromSurface(SDL_Surface* s, bool coverageOnly, bool smooth);
+  // `keep` (x0, y0, x1, y1 in the picture's pixels, null: all of it): the part
+  // worth keeping, what shows on the output; the rest of a large picture is let
+  // go unless it is small (see Holds).
+  static std::unique_ptr<SoftPicture> FromSurface(SDL_Surface* s, bool coverageOnly, bool smooth,
+                                                  const int* keep = nullptr);
   ~SoftPicture();
   SoftPicture(const SoftPicture&) = delete;
   SoftPicture& operator=(const SoftPicture&) = delete;
@@ -49,6 +53,9 @@ class SoftPicture {
   int keptY() const { return keptY_; }
   int keptWidth() const { return keptW_; }
   int keptHeight() const { return keptH_; }
+  // Whether the pixels of (x0, y0, x1, y1) are all here (let go ones were
+  // transparent, or are outside it).
+  bool Holds(int x0, int y0, int x1, int y1) const;
 
   // Where the picture is not wholly transparent, in tiles of kTileRows rows by
   // kTileColumns columns: tile (column c, row band r) holds anything when
@@ -63,6 +70,7 @@ class SoftPicture {
   SoftPicture() = default;
   int w_ = 0, h_ = 0, stride_ = 0;
   int keptX_ = 0, keptY_ = 0, keptW_ = 0, keptH_ = 0;
+  bool whole_ = true;  // nothing but transparency was let go
   bool coverage_ = false, smooth_ = true, opaque_ = false;
   uint32_t* bits_ = nullptr;
   SDL_Surface* owner_ = nullptr;  // the surface whose pixels these are, or
@@ -99,8 +107,11 @@ class SoftCompositor {
   SoftCompositor& operator=(const SoftCompositor&) = delete;
 
   // Draws `list` onto `pixels` (ARGB8888, `pitch` bytes a row), covering all of
-  // it. Items' textures are SoftPicture pointers.
-  void Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch);
+  // a w x h frame, or only its rows [firstRow, firstRow + rows) when `pixels`
+  // holds just those (rows < 0: to the bottom). Items' textures are SoftPicture
+  // pointers.
+  void Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch, int firstRow = 0,
+            int rows = -1);
 
   int threads() const;
 
