@@ -103,6 +103,7 @@ void BM_Render_Scene(benchmark::State& state, const std::string& scene, int w, i
   for (int i = 0; i < 3; ++i) r.DrawOffScreen(w, h);
   for (auto _ : state) benchmark::DoNotOptimize(r.DrawOffScreen(w, h));
   state.counters["drawn"] = r.stats().drawn;
+  state.counters["rasters"] = r.stats().rasters;
   state.counters["MB_textures"] = double(r.stats().bytes) / (1 << 20);
 }
 

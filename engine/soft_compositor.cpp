@@ -87,6 +87,7 @@ std::unique_ptr<SoftPicture> SoftPicture::FromSurface(SDL_Surface* s, bool cover
         ty1 = std::max(ty1, ty + 1);
   int kx0 = std::min(p->w_, tx0 * kTileColumns), kx1 = std::min(p->w_, tx1 * kTileColumns);
   int ky0 = std::min(p->h_, ty0 * kTileRows), ky1 = std::min(p->h_, ty1 * kTileRows);
+  p->content_ = {kx0, ky0, kx1, ky1};
   bool cut = false;
   if (keep && kx1 > kx0 && ky1 > ky0) {
     int cx0 = std::max(kx0, keep[0]), cy0 = std::max(ky0, keep[1]);
@@ -123,7 +124,9 @@ std::unique_ptr<SoftPicture> SoftPicture::FromSurface(SDL_Surface* s, bool cover
 
 bool SoftPicture::Holds(int x0, int y0, int x1, int y1) const {
   if (whole_) return true;
-  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_), y1 = std::min(y1, h_);
+  // Only what holds anything counts: transparent tiles let go are not missing.
+  x0 = std::max(x0, content_[0]), y0 = std::max(y0, content_[1]);
+  x1 = std::min(x1, content_[2]), y1 = std::min(y1, content_[3]);
   if (x1 <= x0 || y1 <= y0) return true;
   return x0 >= keptX_ && y0 >= keptY_ && x1 <= keptX_ + keptW_ && y1 <= keptY_ + keptH_;
 }

@@ -70,7 +70,8 @@ class SoftPicture {
   SoftPicture() = default;
   int w_ = 0, h_ = 0, stride_ = 0;
   int keptX_ = 0, keptY_ = 0, keptW_ = 0, keptH_ = 0;
-  bool whole_ = true;  // nothing but transparency was let go
+  bool whole_ = true;             // nothing but transparency was let go
+  std::array<int, 4> content_{};  // the tiles' rectangle around what shows
   bool coverage_ = false, smooth_ = true, opaque_ = false;
   uint32_t* bits_ = nullptr;
   SDL_Surface* owner_ = nullptr;  // the surface whose pixels these are, or

@@ -62,6 +62,9 @@ std::string TestAssets() {
              body + "</svg>";
     };
     WriteFile(dir / "Test/white.svg", svg("<rect width=\"100\" height=\"100\" fill=\"#FFFFFF\"/>"));
+    // White with a clear margin all round.
+    WriteFile(dir / "Test/framed.svg",
+              svg("<rect x=\"10\" y=\"10\" width=\"80\" height=\"80\" fill=\"#FFFFFF\"/>"));
     // Left half red, right half blue: shows which way the sprite is turned.
     WriteFile(dir / "Test/split.svg", svg("<rect width=\"50\" height=\"100\" fill=\"#FF0000\"/>"
                                           "<rect x=\"50\" width=\"50\" height=\"100\" "
@@ -307,6 +310,26 @@ TEST_F(RenderTest, SvgRastersFollowTheSizeOnScreen) {
   renderer().SetRasterBudget(0);
   Draw(960, 540);
   EXPECT_EQ(renderer().stats().textures, 1) << "past the budget only what was just drawn stays";
+}
+
+// Art larger than the screen keeps only what shows: drawn again unmoved it is not
+// rasterised again, and moved so that more shows, the picture is still whole.
+TEST_F(RenderTest, ArtLargerThanTheScreenIsRasterisedOnceAndShowsWhereverItMoves) {
+  Load(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Wide", "position": [1500, 0, 0], "rect": {"size": [4000, 1000]},
+     "components": [{"type": "Image", "sprite": "Test/framed", "color": "#FF0000"}]}]})");
+  Draw();
+  EXPECT_EQ(renderer().stats().rasters, 1);
+  Draw();
+  EXPECT_EQ(renderer().stats().rasters, 0) << "what shows is all there";
+  EXPECT_EQ(At(0, 0), kRed);
+  EXPECT_EQ(At(-600, 0), kBackground) << "left of the art";
+  Find("Canvas/Wide")->transform.localPosition = {-1500, 0, 0};
+  Draw();
+  EXPECT_EQ(At(0, 0), kRed) << "the other end of the art has come to show";
+  EXPECT_EQ(At(600, 0), kBackground);
+  Draw();
+  EXPECT_EQ(renderer().stats().rasters, 0);
 }
 
 TEST_F(RenderTest, TheScreenExtendsTheReferenceAreaAsFarAsTheArtReaches) {
