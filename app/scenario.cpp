@@ -21,6 +21,7 @@
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/reflect.h"
+#include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/screen.h"
 
@@ -135,6 +136,10 @@ class Runner {
     int line = 0;
     if (std::string err = Parse(in, line); !err.empty()) return ScriptError(line, err);
     double settled = 0;
+    // Every frame is walked as a window would draw it, to show that no sprite
+    // was rasterised on the main thread during play.
+    Renderer* renderer = engine_.GetSubsystem<Renderer>();
+    if (renderer) renderer->SetCheckFrames(true);
     for (int round = 1; round <= rounds; ++round) {
       if (round > 1) {
         // Each round plays as the first did: no scene left (the long-lived objects
@@ -159,6 +164,22 @@ class Runner {
       if (probes::MemoryGrew(settled, now)) {
         std::fprintf(stderr, "%s: memory grew from %.0f to %.0f MiB\n", file_.c_str(), settled,
                      now);
+        return kScenarioFailed;
+      }
+    }
+    if (renderer) {
+      const RasterCheck& c = renderer->rasterCheck();
+      std::fprintf(stderr,
+                   "%s: %d frames, %d with a main-thread raster (%d rasters); a sprite waited "
+                   "for its raster in %d, stood in at another size in %d\n",
+                   file_.c_str(), c.frames, c.framesWithMainThreadRasters, c.mainThreadRasters,
+                   c.framesWaiting, c.framesScaled);
+      if (c.framesWithMainThreadRasters > 0) {
+        std::fprintf(stderr,
+                     "%s: a frame rasterised a sprite on the main thread, a hitch in a window "
+                     "(the log names the sprite)\n",
+                     file_.c_str());
+        std::printf("0 passed, 1 failed\n");
         return kScenarioFailed;
       }
     }

@@ -3,8 +3,20 @@
 // A raster is made at that size rounded up to 16-pixel steps and is reused while
 // it is at least the needed size and at most a third larger, so a sprite never
 // shows blurred by enlarging and small size changes cost nothing. Past a memory
-// budget the least recently drawn rasters are dropped (never one drawn in the
-// current frame).
+// budget the least recently drawn rasters are dropped (never one used in the
+// current frame). The budget counts one copy of each raster, at the size it was
+// asked for, so what is dropped never depends on when workers finish.
+//
+// Rasters are made by a few worker threads; the results are taken in on the
+// calling (main) thread by Collect and Get. Two ways to ask:
+//   - Exact: the sprite gets a raster of its size; a missing one is made by the
+//     workers (with everything else asked for meanwhile) and waited for. The
+//     same calls give the same picture however fast the workers are.
+//   - Live: never waits. A sprite whose raster is not ready is drawn from the
+//     nearest ready raster of its file (scaled) while the workers make it, or is
+//     left out for the frame when its file has a raster on the way but none
+//     ready. Only a file with no raster at all, ready or asked for, is
+//     rasterised on the calling thread: what a scene's preparation missed.
 //
 // A raster holds its pixels on the CPU (what a software compositor draws from)
 // and, once a drawing backend has made one, that backend's texture; a backend
@@ -23,11 +35,21 @@ namespace ht {
 struct SpriteData;
 
 struct Raster {
-  int w = 0, h = 0;
+  int w = 0, h = 0;               // h is an estimate until the raster is ready
   SDL_Surface* pixels = nullptr;  // null once a backend texture took them over
   void* texture = nullptr;        // the backend's, freed through its release hook
   uint64_t used = 0;              // frame serial of the last use
-  size_t bytes() const;           // memory held: the pixels and the texture
+  bool ready() const { return pixels || texture; }
+  size_t bytes() const;  // memory held: the pixels and the texture
+};
+
+enum class RasterWait { Exact, Live };
+
+struct RasterFrameStats {
+  int made = 0;        // rasters taken in (or made) since BeginFrame
+  int mainThread = 0;  // of them, made on the calling thread
+  int waiting = 0;     // live lookups that found nothing ready to draw
+  int scaled = 0;      // live lookups drawn from a raster of another size
 };
 
 class RasterCache {
@@ -47,11 +69,28 @@ class RasterCache {
   void SetMaxSide(int side);
   void SetBudget(size_t bytes);
 
-  // Starts a frame: rasters used from now on are kept by Trim.
+  // Starts a frame: takes in finished rasters; rasters used from now on are kept
+  // by Trim.
   void BeginFrame();
-  // The raster to draw `d` with when it covers `needW` x `needH` output pixels;
-  // null when the file cannot be rasterised (`error` says why).
-  Raster* Get(const SpriteData& d, float needW, float needH, std::string* error);
+  // The raster to draw `d` with when it covers `needW` x `needH` output pixels.
+  // Null when the file cannot be rasterised (`error` says why) or, live, when
+  // nothing is ready yet (`error` left empty).
+  Raster* Get(const SpriteData& d, float needW, float needH, std::string* error,
+              RasterWait wait = RasterWait::Exact);
+  // Asks the workers for a raster of `d` at that size unless one that serves is
+  // held or on the way. A stand-in is for a sprite that may show later: a small
+  // raster (about 64 x 64 pixels' worth; the size itself when smaller, any as
+  // small the file has), kept past the budget until UnpinAll, so the sprite
+  // always has something to show the frame it appears while its size is made.
+  void Request(const SpriteData& d, float needW, float needH, bool standIn = false);
+  // The scenes the stand-ins were for are gone.
+  void UnpinAll();
+  // True when `d` has a raster, ready or on the way, at any size.
+  bool Knows(const SpriteData& d) const;
+  // Takes in finished rasters; with `wait`, first waits for every one asked for.
+  void Collect(bool wait = false);
+  // True when a raster on the way is ready to be taken in.
+  bool Arrived() const;
   // Hands `r`'s pixels to a backend that makes its texture of them in place
   // (attached next); the texture then owns them.
   SDL_Surface* TakePixels(Raster& r);
@@ -65,9 +104,9 @@ class RasterCache {
   void DropTextures();
   void Clear();
 
-  int madeThisFrame() const;  // rasters made since BeginFrame
-  int count() const;          // rasters held
-  size_t bytes() const;       // memory they hold
+  const RasterFrameStats& frame() const;  // since BeginFrame
+  int count() const;                      // rasters ready
+  size_t bytes() const;                   // memory the ready ones hold
 
  private:
   struct Impl;

@@ -20,7 +20,10 @@
 #include "engine/font.h"
 #include "engine/limits.h"
 #include "engine/log.h"
+#include "engine/picture.h"
 #include "engine/raster_cache.h"
+#include "engine/raster_prepass.h"
+#include "engine/scene.h"
 #include "engine/soft_compositor.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui.h"
@@ -220,7 +223,15 @@ struct Renderer::Impl {
   std::unique_ptr<FontLibrary> fonts;
   RenderStats stats;
   uint64_t serial = 0;
-  int remade = 0;  // cut pictures made again this frame (more of them came to show)
+  int remade = 0;            // cut pictures made again this frame (more of them came to show)
+  bool live = false;         // rasters never waited for in this draw (see RasterWait::Live)
+  bool liveSetting = false;  // SetLiveRasters; a window's frames are always live
+  bool shooting = false;     // a screenshot of the window: exact
+  bool planning = false;     // a walk that only asks for rasters (Prepare)
+  bool prepare = false;      // scenes are rasterised ahead (something draws)
+  bool checkFrames = false;
+  bool incomplete = false;  // the last frame drawn waited for a raster
+  RasterCheck check;
 
   Impl() {
     rasters.SetTextureRelease([this](void* t) { DestroyTexture(t); });
@@ -273,7 +284,7 @@ struct Renderer::Impl {
     frame = nullptr;
     frameOwner = nullptr;
     bitmaps.clear();
-    rasters.Clear();
+    rasters.DropTextures();  // rasters on the way, and pixels no texture took, stay
     texts.clear();
     dot = {};
     placeholder = {};
@@ -332,9 +343,12 @@ struct Renderer::Impl {
   // bottom-right, top-right, top-left), when only what shows need be kept.
   TexRef SpriteTexture(const SpriteData& d, float needW, float needH,
                        const Vec2* corners = nullptr) {
-    if (d.placeholder || failed.count(d.file)) return PlaceholderTexture();
-    TexRef t = d.svg ? SvgTexture(d, needW, needH, corners) : BitmapTexture(d);
-    return t ? t : PlaceholderTexture();
+    // Empty: draw nothing (its raster is on the way, or a planning walk).
+    if (planning && !d.svg) return {};
+    if (d.placeholder || failed.count(d.file)) return planning ? TexRef{} : PlaceholderTexture();
+    bool waiting = false;
+    TexRef t = d.svg ? SvgTexture(d, needW, needH, corners, waiting) : BitmapTexture(d);
+    return t || waiting || planning ? t : PlaceholderTexture();
   }
 
   TexRef BitmapTexture(const SpriteData& d) {
@@ -351,13 +365,17 @@ struct Renderer::Impl {
     return RefOf(it->second);
   }
 
-  TexRef SvgTexture(const SpriteData& d, float needW, float needH, const Vec2* corners) {
+  TexRef SvgTexture(const SpriteData& d, float needW, float needH, const Vec2* corners,
+                    bool& waiting) {
     std::string why;
-    Raster* r = rasters.Get(d, needW, needH, &why);
+    Raster* r =
+        rasters.Get(d, needW, needH, &why, live || planning ? RasterWait::Live : RasterWait::Exact);
     if (!r) {
-      ReportOnce(d, why);
+      waiting = why.empty();
+      if (!waiting) ReportOnce(d, why);
       return {};
     }
+    if (planning) return {};
     // A backdrop larger than the screen keeps only what shows (and a margin) for
     // the compositor; should more of it come to show, it is made again whole.
     int keep[4];
@@ -542,7 +560,7 @@ struct Renderer::Impl {
   void DrawPolygon(const LocalToOutput& map, float x0, float y0, float w, float h,
                    const UnitPolygon& poly, TexRef tex, Color color, bool flipX = false,
                    bool flipY = false) {
-    if (poly.size() < 3) return;
+    if (poly.size() < 3 || planning) return;
     // The texture's unit square (u right, v down) on the output: the flips and
     // the local y axis (up) folded into the map.
     DrawItem item;
@@ -655,6 +673,7 @@ struct Renderer::Impl {
 
   // Starts a frame of `ow` x `oh` output pixels and records the scene into `list`.
   void Build(int ow, int oh) {
+    prepare = true;
     ++serial;
     remade = 0;
     rasters.BeginFrame();
@@ -674,12 +693,23 @@ struct Renderer::Impl {
     }
   }
 
+  void CountRasters() {
+    const RasterFrameStats& f = rasters.frame();
+    stats.rasters = f.made;
+    stats.mainThreadRasters = f.mainThread;
+    stats.waiting = f.waiting;
+    stats.scaled = f.scaled;
+    stats.bytes = rasters.bytes();
+  }
+
   // After a frame: unused textures dropped, the figures brought up to date.
   void Finish() {
     Trim();
+    CountRasters();
+    incomplete = stats.waiting > 0 || stats.scaled > 0;
+    stats.rasters += remade;
     stats.textures = int(bitmaps.size() + texts.size()) + (dot.tex ? 1 : 0);
-    stats.rasters = rasters.madeThisFrame() + remade;
-    stats.bytes = rasters.bytes() + (dot.tex ? dot.bytes() : 0);
+    stats.bytes += dot.tex ? dot.bytes() : 0;
     for (auto& [f, t] : bitmaps) stats.bytes += t.bytes();
     for (auto& [k, t] : texts) stats.bytes += t.bytes();
     stats.textures += rasters.count();
@@ -712,7 +742,7 @@ struct Renderer::Impl {
 
   void DrawText(Text& tx, const LocalToOutput& map) {
     Color c = tx.drawColor();
-    if (tx.text.empty() || !(c.a > 0)) return;
+    if (tx.text.empty() || !(c.a > 0) || planning) return;
     Transform& t = tx.transform();
     Vec2 size = t.size(), pivot = t.pivot();
     float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y;
@@ -769,7 +799,7 @@ struct Renderer::Impl {
   template <class ToOutput>
   void DrawParticles(ParticleSystem& ps, ToOutput&& toOutput, float pixelsPerUnit) {
     auto parts = ps.particles();
-    if (parts.empty()) return;
+    if (parts.empty() || planning) return;
     TexRef tex = Dot();
     if (!tex) return;
     Affine2D world = ps.transform().WorldMatrix();
@@ -875,6 +905,71 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   // glibc's rising threshold would otherwise put the next ones.
   static const bool kOnce = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
   (void)kOnce;
+  // A scene's rasters are asked for the moment it is live, so the workers make
+  // them while its cover is up; only once something draws (a headless run that
+  // never draws spends nothing on them).
+  if (Engine* e = Engine::TryGet())
+    e->scenes().sceneLoaded.push_back([this](Scene& scene, LoadSceneMode mode) {
+      Impl& m = *impl_;
+      if (!m.prepare) return;
+      if (mode == LoadSceneMode::Single) m.rasters.UnpinAll();
+      Letterbox lb = Letterbox::Fit(Screen::width(), Screen::height());
+      RequestSceneRasters(scene, lb, m.rasters);
+      RequestLoadedRasters(lb, m.rasters);
+    });
+}
+
+void Renderer::OnPhase(FramePhase phase) {
+  Impl& m = *impl_;
+  if (phase != FramePhase::EndFrame || !m.prepare) return;
+  // Sprites a behaviour loaded this frame, to swap in later.
+  RequestLoadedRasters(Letterbox::Fit(Screen::width(), Screen::height()), m.rasters);
+  // The last frame drew a stand-in or left a sprite out: the picture changes
+  // when its raster arrives, whatever the scene's state says.
+  if (m.incomplete && m.rasters.Arrived()) RequestRedraw();
+  if (m.checkFrames) {
+    Prepare();
+    const RenderStats& s = m.stats;
+    RasterCheck& c = m.check;
+    ++c.frames;
+    c.mainThreadRasters += s.mainThreadRasters;
+    c.framesWithMainThreadRasters += s.mainThreadRasters > 0;
+    c.framesWaiting += s.waiting > 0;
+    c.framesScaled += s.scaled > 0;
+    // As if the workers kept up with the frame rate: what is counted is only what
+    // a frame needed that nobody asked for before it, whatever this machine's speed.
+    WaitForRasters();
+  }
+}
+
+void Renderer::Prepare(int width, int height) {
+  Impl& m = *impl_;
+  if (!Engine::TryGet()) return;
+  if (width <= 0 || height <= 0) width = Screen::width(), height = Screen::height();
+  m.planning = true;
+  m.Build(width, height);
+  m.planning = false;
+  m.list.Clear();
+  m.rasters.Trim();
+  m.CountRasters();
+}
+
+void Renderer::WaitForRasters() {
+  impl_->rasters.Collect(true);
+}
+
+void Renderer::SetLiveRasters(bool live) {
+  impl_->liveSetting = live;
+}
+
+void Renderer::SetCheckFrames(bool on) {
+  impl_->checkFrames = on;
+  impl_->prepare |= on;
+  impl_->check = {};
+}
+
+const RasterCheck& Renderer::rasterCheck() const {
+  return impl_->check;
 }
 
 Renderer::~Renderer() {
@@ -924,6 +1019,7 @@ void Renderer::Draw(SDL_Renderer* target) {
     software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
                (info.name && !std::strcmp(info.name, "software"));
   m.target = target;
+  m.live = m.liveSetting || (target == m.window && !m.shooting);
   if (software) {
     m.Use(Impl::Path::Soft, nullptr);
     m.Build(ow, oh);
@@ -960,6 +1056,7 @@ SDL_Surface* Renderer::Impl::Offscreen(int width, int height) {
   }
   // Straight onto the surface's pixels: no renderer, no copy.
   Use(Path::Soft, nullptr);
+  live = liveSetting;
   Build(width, height);
   Compositor().Draw(list, static_cast<uint32_t*>(offSurface->pixels), width, height,
                     offSurface->pitch);
@@ -1041,7 +1138,9 @@ bool Renderer::SaveScreenshot(const std::string& png) {
   std::string error;
   bool ok = false;
   if (m.window) {
+    m.shooting = true;
     Draw(m.window);
+    m.shooting = false;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m.window, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -28,8 +28,10 @@
 // or vertically, or sweep radially around their fill origin.
 //
 // Sprites: PNGs are loaded once; SVGs are drawn from the raster cache
-// (engine/raster_cache.h) at the size they cover on the output. A sprite whose
-// file cannot be drawn is logged once and drawn as the placeholder.
+// (engine/raster_cache.h) at the size they cover on the output. Once anything
+// has been drawn, every scene is rasterised ahead as it loads
+// (engine/raster_prepass.h), so its sprites are ready when its cover clears. A
+// sprite whose file cannot be drawn is logged once and drawn as the placeholder.
 // Particle systems have no sprite: each particle is a soft round dot.
 #pragma once
 #include <memory>
@@ -45,10 +47,22 @@ struct SDL_Surface;
 namespace ht {
 
 struct RenderStats {
-  int drawn = 0;     // quads and fans issued in the last frame
-  int rasters = 0;   // SVG rasters made in the last frame
-  int textures = 0;  // textures held
-  size_t bytes = 0;  // bytes of texture memory held (estimated)
+  int drawn = 0;              // quads and fans issued in the last frame
+  int rasters = 0;            // SVG rasters taken in (or made) in the last frame
+  int mainThreadRasters = 0;  // of them, made on the main thread: a hitch
+  int waiting = 0;            // sprites left out: their raster was on the way
+  int scaled = 0;             // sprites drawn from a raster of another size meanwhile
+  int textures = 0;           // textures held
+  size_t bytes = 0;           // bytes of texture memory held (estimated)
+};
+
+// Every frame of a run checked for rasters (SetCheckFrames).
+struct RasterCheck {
+  int frames = 0;
+  int framesWithMainThreadRasters = 0;
+  int mainThreadRasters = 0;
+  int framesWaiting = 0;  // frames where a sprite was left out for its raster
+  int framesScaled = 0;   // frames where a sprite stood in at another size
 };
 
 class Renderer : public Subsystem {
@@ -57,6 +71,7 @@ class Renderer : public Subsystem {
   ~Renderer() override;
 
   static Renderer* current();
+  void OnPhase(FramePhase phase) override;
 
   // Draws the current state onto `target`, covering its whole output (bars
   // included); the caller presents. Textures are kept for the next call with
@@ -89,6 +104,22 @@ class Renderer : public Subsystem {
 
   // The SVG raster memory budget in bytes (default 192 MiB).
   void SetRasterBudget(size_t bytes);
+
+  // Rasters: a window's frames never wait for one (the nearest ready raster of
+  // the sprite stands in, or it is left out while its raster is on the way); every
+  // other draw, and a screenshot, waits, so its picture never depends on how fast
+  // the workers are. On, every draw is live.
+  void SetLiveRasters(bool live);
+  // Walks the current state as Draw would onto an output of that size (the
+  // screen's when 0), asking for the rasters it needs, without drawing: stats()
+  // then tell what a live draw would have found.
+  void Prepare(int width = 0, int height = 0);
+  // Waits until every raster asked for is ready.
+  void WaitForRasters();
+  // After every frame, Prepare and count what a live draw would have found
+  // (headless scripts, which do not draw). Turning it on resets the counts.
+  void SetCheckFrames(bool on);
+  const RasterCheck& rasterCheck() const;
 
  private:
   struct Impl;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -23,6 +24,17 @@ struct SpriteEntry {
   std::string error;
   bool logged = false;
 };
+
+// SVG sprites handed out since the renderer last took them; each held by its
+// data, so an address in `seen` is never reused while it is listed.
+struct LoadedSvgList {
+  std::vector<Sprite> sprites;
+  std::unordered_set<const SpriteData*> seen;
+};
+LoadedSvgList& LoadedSvgs() {
+  static LoadedSvgList list;
+  return list;
+}
 
 std::unordered_map<std::string, SpriteEntry>& SpriteCache() {
   static std::unordered_map<std::string, SpriteEntry> cache;
@@ -332,6 +344,11 @@ Sprite Resources::TryLoadSprite(std::string_view path, std::string* error) {
     it = cache.emplace(std::move(key), std::move(e)).first;
   }
   if (!it->second.data && error) *error = it->second.error;
+  if (it->second.data && it->second.data->svg) {
+    auto& loaded = LoadedSvgs();
+    if (loaded.seen.insert(it->second.data.get()).second)
+      loaded.sprites.emplace_back(it->second.data);
+  }
   return Sprite(it->second.data);
 }
 
@@ -353,6 +370,15 @@ Sprite Resources::LoadSprite(std::string_view path) {
 
 void Resources::ClearCache() {
   SpriteCache().clear();
+  LoadedSvgs() = {};
+}
+
+std::vector<Sprite> Resources::TakeLoadedSvgSprites() {
+  auto& loaded = LoadedSvgs();
+  std::vector<Sprite> out;
+  out.swap(loaded.sprites);
+  loaded.seen.clear();
+  return out;
 }
 
 Sprite Resources::Placeholder(std::string_view path) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/reflect.h"
@@ -49,6 +50,9 @@ class Resources {
   // broken picture shows as a plain patterned card rather than as nothing.
   static Sprite Placeholder(std::string_view path);
   static void ClearCache();
+  // The SVG sprites handed out (by any load, cached or not) since the last call,
+  // each once: what the renderer rasterises ahead of drawing.
+  static std::vector<Sprite> TakeLoadedSvgSprites();
   // A resource path stays inside the root: relative, no "." or ".." parts, no
   // backslashes or empty parts. False with the reason in `error` otherwise.
   static bool IsValidPath(std::string_view path, std::string* error = nullptr);
