@@ -11,23 +11,16 @@
 namespace ht {
 
 HT_REGISTER(ImageFillTween) {
-  t.field("callType", &ImageFillTween::callType);
-  t.field("fillValue", &ImageFillTween::fillValue);
-  t.field("fillingImage", &ImageFillTween::fillingImage);
-  t.field("duration", &ImageFillTween::duration);
-  t.field("delay", &ImageFillTween::delay);
-  t.field("ignoreTimeScale", &ImageFillTween::ignoreTimeScale);
-  t.op("PlayImageFillTween", &ImageFillTween::PlayImageFillTween);
-  t.op("StopImageFillTween", &ImageFillTween::StopImageFillTween);
+  HT_FIELDS(t, callType, fillValue, fillingImage, duration, delay, ignoreTimeScale);
+  HT_OPS(t, PlayImageFillTween, StopImageFillTween);
 }
 
 HT_REGISTER(PowerUp) {
-  t.field("rotationSpeed", &PowerUp::rotationSpeed);
-  t.field("reverse", &PowerUp::reverse);
+  HT_FIELDS(t, rotationSpeed, reverse);
 }
 
 HT_REGISTER(ParticleSortLayerScript) {
-  t.field("particle", &ParticleSortLayerScript::particle);
+  HT_FIELDS(t, particle);
 }
 
 HT_REGISTER(AssignMeCamera) {}

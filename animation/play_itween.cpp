@@ -5,32 +5,12 @@
 namespace ht {
 
 HT_REGISTER(PlayITween) {
-  t.field("callType", &PlayITween::callType);
-  t.field("useCallDelay", &PlayITween::useCallDelay);
-  t.field("callDelayTime", &PlayITween::callDelayTime);
-  t.field("playFromStartTweenValue", &PlayITween::playFromStartTweenValue);
-  t.field("startTweenValue", &PlayITween::startTweenValue);
-  t.field("tweenType", &PlayITween::tweenType);
-  t.field("tweenValue", &PlayITween::tweenValue);
-  t.field("durationType", &PlayITween::durationType);
-  t.field("duration", &PlayITween::duration);
-  t.field("delay", &PlayITween::delay);
-  t.field("easeType", &PlayITween::easeType);
-  t.field("loopType", &PlayITween::loopType);
-  t.field("isLocal", &PlayITween::isLocal);
-  t.field("ignoreTimeScale", &PlayITween::ignoreTimeScale);
-  t.field("callbackTrigger", &PlayITween::callbackTrigger);
-  t.field("eventCallbacks", &PlayITween::eventCallbacks);
-  t.field("initialPositionLocal", &PlayITween::initialPositionLocal);
-  t.field("initialRotationLocal", &PlayITween::initialRotationLocal);
-  t.field("initialScaleLocal", &PlayITween::initialScaleLocal);
-  t.field("initialPositionWorld", &PlayITween::initialPositionWorld);
-  t.field("initialRotationWorld", &PlayITween::initialRotationWorld);
-  t.field("initialScaleWorld", &PlayITween::initialScaleWorld);
-  t.field("reverseTweenValue", &PlayITween::reverseTweenValue);
-  t.op("PlayTween", &PlayITween::PlayTween);
-  t.op("PlayTweenReverse", &PlayITween::PlayTweenReverse);
-  t.op("InvokeEventCallback", &PlayITween::InvokeEventCallback);
+  HT_FIELDS(t, callType, useCallDelay, callDelayTime, playFromStartTweenValue, startTweenValue,
+            tweenType, tweenValue, durationType, duration, delay, easeType, loopType, isLocal,
+            ignoreTimeScale, callbackTrigger, eventCallbacks, initialPositionLocal,
+            initialRotationLocal, initialScaleLocal, initialPositionWorld, initialRotationWorld,
+            initialScaleWorld, reverseTweenValue);
+  HT_OPS(t, PlayTween, PlayTweenReverse, InvokeEventCallback);
 }
 
 namespace {

@@ -18,7 +18,7 @@ class Spinner : public Behaviour {
   void Update() override { angle += Time::deltaTime() * 90.0f; }
 };
 HT_REGISTER(Spinner) {
-  t.field("angle", &Spinner::angle);
+  HT_FIELDS(t, angle);
 }
 
 class Waiter : public Behaviour {

@@ -19,7 +19,7 @@ class DragSink : public Behaviour {
   void ObjectDrag() { ++drags; }
 };
 HT_REGISTER(DragSink) {
-  t.op("ObjectDrag", &DragSink::ObjectDrag);
+  HT_OPS(t, ObjectDrag);
 }
 
 // A tool-bar-like canvas of 300 UI objects: 30 panels of 9 images each, every

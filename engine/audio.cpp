@@ -520,13 +520,8 @@ void AudioSource::OnDestroy() {
 }
 
 HT_REGISTER(AudioSource) {
-  t.field("clip", &AudioSource::clip);
-  t.field("volume", &AudioSource::volume);
-  t.field("loop", &AudioSource::loop);
-  t.field("playOnAwake", &AudioSource::playOnAwake);
-  t.field("mute", &AudioSource::mute);
-  t.op("Play", &AudioSource::Play);
-  t.op("Stop", &AudioSource::Stop);
+  HT_FIELDS(t, clip, volume, loop, playOnAwake, mute);
+  HT_OPS(t, Play, Stop);
   t.op("PlayOneShot", static_cast<void (AudioSource::*)()>(&AudioSource::PlayOneShot));
 }
 

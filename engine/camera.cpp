@@ -126,8 +126,7 @@ Camera::~Camera() {
 }
 
 HT_REGISTER(Camera) {
-  t.field("orthographicSize", &Camera::orthographicSize);
-  t.field("backgroundColor", &Camera::backgroundColor);
+  HT_FIELDS(t, orthographicSize, backgroundColor);
 }
 
 }  // namespace ht

@@ -134,13 +134,7 @@ void Joystick::Apply(Vec2 dir) {
 }
 
 HT_REGISTER(Joystick) {
-  t.field("handle", &Joystick::handle);
-  t.field("background", &Joystick::background);
-  t.field("radius", &Joystick::radius);
-  t.field("deadZone", &Joystick::deadZone);
-  t.field("springTime", &Joystick::springTime);
-  t.field("horizontalAxis", &Joystick::horizontalAxis);
-  t.field("verticalAxis", &Joystick::verticalAxis);
+  HT_FIELDS(t, handle, background, radius, deadZone, springTime, horizontalAxis, verticalAxis);
 }
 
 }  // namespace ht

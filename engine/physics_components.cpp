@@ -160,38 +160,31 @@ void Rigidbody2D::OnDisable() {
 // ---- design-time data --------------------------------------------------------------
 
 HT_REGISTER(Collider2D) {
-  t.field("isTrigger", &Collider2D::isTrigger);
-  t.field("offset", &Collider2D::offset);
+  HT_FIELDS(t, isTrigger, offset);
 }
 
 HT_REGISTER(BoxCollider2D) {
   t.base("Collider2D");
-  t.field("size", &BoxCollider2D::size);
-  t.field("useRect", &BoxCollider2D::useRect);
+  HT_FIELDS(t, size, useRect);
 }
 
 HT_REGISTER(CircleCollider2D) {
   t.base("Collider2D");
-  t.field("radius", &CircleCollider2D::radius);
+  HT_FIELDS(t, radius);
 }
 
 HT_REGISTER(PolygonCollider2D) {
   t.base("Collider2D");
-  t.field("points", &PolygonCollider2D::points);
+  HT_FIELDS(t, points);
 }
 
 HT_REGISTER(EdgeCollider2D) {
   t.base("Collider2D");
-  t.field("points", &EdgeCollider2D::points);
+  HT_FIELDS(t, points);
 }
 
 HT_REGISTER(Rigidbody2D) {
-  t.field("bodyType", &Rigidbody2D::bodyType);
-  t.field("gravityScale", &Rigidbody2D::gravityScale);
-  t.field("velocity", &Rigidbody2D::velocity);
-  t.field("simulated", &Rigidbody2D::simulated);
-  t.field("freezeRotation", &Rigidbody2D::freezeRotation);
-  t.field("mass", &Rigidbody2D::mass);
+  HT_FIELDS(t, bodyType, gravityScale, velocity, simulated, freezeRotation, mass);
 }
 
 }  // namespace ht

@@ -4,10 +4,11 @@
 //
 // In a .cpp file:
 //   HT_REGISTER(GameplayMainManager) {
-//     t.field("currentSelectedTool", &GameplayMainManager::currentSelectedTool);
-//     t.op("NextTool", &GameplayMainManager::NextTool);
-//     t.routine("NextToolTransition", &GameplayMainManager::NextToolTransition);
+//     HT_FIELDS(t, currentSelectedTool, toolSelected);
+//     HT_OPS(t, NextTool);
+//     HT_ROUTINES(t, NextToolTransition);
 //   }
+// (t.field("name", &T::member) and its kin register a member under another name.)
 // Records (plain structs used as field values) are declared in their header
 // with HT_DECLARE_RECORD(Step) and described in a .cpp with HT_RECORD(Step).
 // Enumerations with consecutive values from 0 are named with HT_ENUM.
@@ -303,6 +304,7 @@ struct RecordInfo {
 template <class R>
 class RecordBuilder {
  public:
+  using Owner = R;
   template <class F>
   RecordBuilder& field(const char* name, F R::*member) {
     RecordInfo<R>::Fields().push_back(MakeField(name, member));
@@ -325,6 +327,10 @@ struct Codec<R, std::enable_if_t<IsRecord<R>::value>> {
     for (auto& f : RecordInfo<R>::Fields()) f.remap(&v, t);
   }
 };
+
+// The type whose members a builder registers (HT_FIELDS and its kin below).
+template <class Builder>
+using BuilderOwner = typename std::remove_reference_t<Builder>::Owner;
 
 // Argument of an operation bound at design time.
 using ArgValue = std::variant<std::monostate, bool, int, float, std::string>;
@@ -381,6 +387,7 @@ struct TypeInfo {
 template <class T>
 class TypeBuilder {
  public:
+  using Owner = T;
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
   // Members may be declared by T or by a base of T (a tool's family fields and
   // default handlers live in its base).
@@ -543,3 +550,29 @@ Json ReadFieldValue(const Component& c, std::string_view field, bool* found = nu
   struct ht::EnumInfo<Type> {                             \
     static constexpr const char* names[] = {__VA_ARGS__}; \
   }
+
+// Registers members under their own names, each name written once:
+//   HT_FIELDS(t, currentSelectedTool, toolSelected);
+//   HT_OPS(t, NextTool);
+//   HT_ROUTINES(t, NextToolTransition);
+// (`r` for a record's fields.) A member registered under another name, an
+// overloaded operation or one marked namesScene() is written out in full.
+#define HT_FIELDS(b, ...) b HT_FOR_EACH_(HT_FIELD_, b, __VA_ARGS__)
+#define HT_OPS(b, ...) b HT_FOR_EACH_(HT_OP_, b, __VA_ARGS__)
+#define HT_ROUTINES(b, ...) b HT_FOR_EACH_(HT_ROUTINE_, b, __VA_ARGS__)
+
+#define HT_FIELD_(b, m) .field(#m, &::ht::BuilderOwner<decltype(b)>::m)
+#define HT_OP_(b, m) .op(#m, &::ht::BuilderOwner<decltype(b)>::m)
+#define HT_ROUTINE_(b, m) .routine(#m, &::ht::BuilderOwner<decltype(b)>::m)
+
+// HT_FOR_EACH_(M, b, x, y, ...) is M(b, x) M(b, y) ..., for up to 256 members.
+#define HT_FOR_EACH_(M, b, ...) __VA_OPT__(HT_EXPAND_(HT_FOR_EACH_STEP_(M, b, __VA_ARGS__)))
+#define HT_FOR_EACH_STEP_(M, b, m, ...) \
+  M(b, m) __VA_OPT__(HT_FOR_EACH_AGAIN_ HT_PARENS_(M, b, __VA_ARGS__))
+#define HT_FOR_EACH_AGAIN_() HT_FOR_EACH_STEP_
+#define HT_PARENS_ ()
+#define HT_EXPAND_(...) HT_EXPAND4_(HT_EXPAND4_(HT_EXPAND4_(HT_EXPAND4_(__VA_ARGS__))))
+#define HT_EXPAND4_(...) HT_EXPAND3_(HT_EXPAND3_(HT_EXPAND3_(HT_EXPAND3_(__VA_ARGS__))))
+#define HT_EXPAND3_(...) HT_EXPAND2_(HT_EXPAND2_(HT_EXPAND2_(HT_EXPAND2_(__VA_ARGS__))))
+#define HT_EXPAND2_(...) HT_EXPAND1_(HT_EXPAND1_(HT_EXPAND1_(HT_EXPAND1_(__VA_ARGS__))))
+#define HT_EXPAND1_(...) __VA_ARGS__

@@ -290,65 +290,27 @@ void World2D::OnPhase(FramePhase phase) {
 HT_SUBSYSTEM(World2D, 60);
 
 HT_RECORD(AnimatorState) {
-  r.field("name", &AnimatorState::name);
-  r.field("frames", &AnimatorState::frames);
-  r.field("frameTime", &AnimatorState::frameTime);
-  r.field("loop", &AnimatorState::loop);
+  HT_FIELDS(r, name, frames, frameTime, loop);
 }
 
 HT_RECORD(AnimatorBool) {
-  r.field("name", &AnimatorBool::name);
-  r.field("value", &AnimatorBool::value);
-  r.field("whenTrue", &AnimatorBool::whenTrue);
-  r.field("whenFalse", &AnimatorBool::whenFalse);
+  HT_FIELDS(r, name, value, whenTrue, whenFalse);
 }
 
 HT_REGISTER(SpriteRenderer) {
-  t.field("sprite", &SpriteRenderer::sprite);
-  t.field("color", &SpriteRenderer::color);
-  t.field("flipX", &SpriteRenderer::flipX);
-  t.field("flipY", &SpriteRenderer::flipY);
-  t.field("sortingLayerName", &SpriteRenderer::sortingLayerName);
-  t.field("sortingOrder", &SpriteRenderer::sortingOrder);
-  t.field("drawMode", &SpriteRenderer::drawMode);
-  t.field("size", &SpriteRenderer::size);
+  HT_FIELDS(t, sprite, color, flipX, flipY, sortingLayerName, sortingOrder, drawMode, size);
 }
 
 HT_REGISTER(Animator) {
-  t.field("states", &Animator::states);
-  t.field("parameters", &Animator::parameters);
-  t.field("defaultState", &Animator::defaultState);
-  t.field("speed", &Animator::speed);
-  t.field("unscaledTime", &Animator::unscaledTime);
-  t.op("Play", &Animator::Play);
-  t.op("SetBoolTrue", &Animator::SetBoolTrue);
-  t.op("SetBoolFalse", &Animator::SetBoolFalse);
+  HT_FIELDS(t, states, parameters, defaultState, speed, unscaledTime);
+  HT_OPS(t, Play, SetBoolTrue, SetBoolFalse);
 }
 
 HT_REGISTER(ParticleSystem) {
-  t.field("playOnAwake", &ParticleSystem::playOnAwake);
-  t.field("loop", &ParticleSystem::loop);
-  t.field("duration", &ParticleSystem::duration);
-  t.field("emissionRate", &ParticleSystem::emissionRate);
-  t.field("burstCount", &ParticleSystem::burstCount);
-  t.field("startLifetime", &ParticleSystem::startLifetime);
-  t.field("startSpeed", &ParticleSystem::startSpeed);
-  t.field("startSize", &ParticleSystem::startSize);
-  t.field("startColor", &ParticleSystem::startColor);
-  t.field("gravity", &ParticleSystem::gravity);
-  t.field("direction", &ParticleSystem::direction);
-  t.field("spread", &ParticleSystem::spread);
-  t.field("shapeRadius", &ParticleSystem::shapeRadius);
-  t.field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
-  t.field("fadeOut", &ParticleSystem::fadeOut);
-  t.field("maxParticles", &ParticleSystem::maxParticles);
-  t.field("worldSpace", &ParticleSystem::worldSpace);
-  t.field("unscaledTime", &ParticleSystem::unscaledTime);
-  t.field("sortingLayerName", &ParticleSystem::sortingLayerName);
-  t.field("sortingOrder", &ParticleSystem::sortingOrder);
-  t.op("Play", &ParticleSystem::Play);
-  t.op("Stop", &ParticleSystem::Stop);
-  t.op("Clear", &ParticleSystem::Clear);
+  HT_FIELDS(t, playOnAwake, loop, duration, emissionRate, burstCount, startLifetime, startSpeed,
+            startSize, startColor, gravity, direction, spread, shapeRadius, sizeOverLifetime,
+            fadeOut, maxParticles, worldSpace, unscaledTime, sortingLayerName, sortingOrder);
+  HT_OPS(t, Play, Stop, Clear);
 }
 
 }  // namespace ht

@@ -296,52 +296,36 @@ void EventTrigger::OnPointerEvent(PointerEventType type, const PointerEventData&
 
 // ---- registration ---------------------------------------------------------------------
 HT_REGISTER(Canvas) {
-  t.field("sortingOrder", &Canvas::sortingOrder);
-  t.field("renderMode", &Canvas::renderMode);
-  t.field("worldCamera", &Canvas::worldCamera);
+  HT_FIELDS(t, sortingOrder, renderMode, worldCamera);
 }
 
 HT_REGISTER(Graphic) {
-  t.field("color", &Graphic::color);
-  t.field("raycastTarget", &Graphic::raycastTarget);
+  HT_FIELDS(t, color, raycastTarget);
 }
 
 HT_REGISTER(Image) {
   t.base("Graphic");
-  t.field("sprite", &Image::sprite);
+  HT_FIELDS(t, sprite);
   // "type" names the component itself in scene data.
   t.field("imageType", &Image::type);
-  t.field("fillMethod", &Image::fillMethod);
-  t.field("fillOrigin", &Image::fillOrigin);
-  t.field("fillClockwise", &Image::fillClockwise);
-  t.field("fillAmount", &Image::fillAmount);
-  t.field("preserveAspect", &Image::preserveAspect);
-  t.op("SetNativeSize", &Image::SetNativeSize);
+  HT_FIELDS(t, fillMethod, fillOrigin, fillClockwise, fillAmount, preserveAspect);
+  HT_OPS(t, SetNativeSize);
 }
 
 HT_REGISTER(Text) {
   t.base("Graphic");
-  t.field("text", &Text::text);
-  t.field("fontSize", &Text::fontSize);
-  t.field("alignment", &Text::alignment);
-  t.op("SetText", &Text::SetText);
+  HT_FIELDS(t, text, fontSize, alignment);
+  HT_OPS(t, SetText);
 }
 
 HT_REGISTER(Button) {
-  t.field("interactable", &Button::interactable);
-  t.field("onClick", &Button::onClick);
-  t.op("SetInteractable", &Button::SetInteractable);
+  HT_FIELDS(t, interactable, onClick);
+  HT_OPS(t, SetInteractable);
 }
 
 HT_REGISTER(EventTrigger) {
-  t.field("pointerDown", &EventTrigger::pointerDown);
-  t.field("pointerUp", &EventTrigger::pointerUp);
-  t.field("pointerClick", &EventTrigger::pointerClick);
-  t.field("beginDrag", &EventTrigger::beginDrag);
-  t.field("drag", &EventTrigger::drag);
-  t.field("endDrag", &EventTrigger::endDrag);
-  t.field("pointerEnter", &EventTrigger::pointerEnter);
-  t.field("pointerExit", &EventTrigger::pointerExit);
+  HT_FIELDS(t, pointerDown, pointerUp, pointerClick, beginDrag, drag, endDrag, pointerEnter,
+            pointerExit);
 }
 
 }  // namespace ht

@@ -8,23 +8,18 @@
 namespace ht {
 
 HT_REGISTER(Fade) {
-  t.field("imgOfFade", &Fade::imgOfFade);
-  t.op("ScreenLoad", &Fade::ScreenLoad);
-  t.op("FadeIn", &Fade::FadeIn);
-  t.op("FadeOut", &Fade::FadeOut);
-  t.op("FadeInFadeOut", &Fade::FadeInFadeOut);
-  t.routine("FadeInThenFadeOutAnimE", &Fade::FadeInThenFadeOutAnimE);
+  HT_FIELDS(t, imgOfFade);
+  HT_OPS(t, ScreenLoad, FadeIn, FadeOut, FadeInFadeOut);
+  HT_ROUTINES(t, FadeInThenFadeOutAnimE);
 }
 
 HT_REGISTER(Loading) {
-  t.routine("SelfDisableE", &Loading::SelfDisableE);
+  HT_ROUTINES(t, SelfDisableE);
 }
 
 HT_REGISTER(LoadingManager) {
-  t.field("GO1", &LoadingManager::GO1);
-  t.field("GO2", &LoadingManager::GO2);
-  t.field("GO3", &LoadingManager::GO3);
-  t.routine("LoadingE", &LoadingManager::LoadingE);
+  HT_FIELDS(t, GO1, GO2, GO3);
+  HT_ROUTINES(t, LoadingE);
 }
 
 namespace {

@@ -16,80 +16,23 @@ namespace ht {
 SoundController* SoundController::instance_ = nullptr;
 
 HT_REGISTER(SoundController) {
-  t.field("_bgMusic", &SoundController::_bgMusic);
-  t.field("Gp_bgMusic", &SoundController::Gp_bgMusic);
-  t.field("_BPcheckSound", &SoundController::_BPcheckSound);
-  t.field("_PlayButtonSound", &SoundController::_PlayButtonSound);
-  t.field("_BtnButtonTap", &SoundController::_BtnButtonTap);
-  t.field("_catchingBugs", &SoundController::_catchingBugs);
-  t.field("_characterSelection", &SoundController::_characterSelection);
-  t.field("_doneEffect", &SoundController::_doneEffect);
-  t.field("_heartbeat", &SoundController::_heartbeat);
-  t.field("_injection", &SoundController::_injection);
-  t.field("_laser", &SoundController::_laser);
-  t.field("_medicine", &SoundController::_medicine);
-  t.field("_oxygenMask", &SoundController::_oxygenMask);
-  t.field("_popupWoosh", &SoundController::_popupWoosh);
-  t.field("_puttingSkullBack", &SoundController::_puttingSkullBack);
-  t.field("_puttingTeethBack", &SoundController::_puttingTeethBack);
-  t.field("_settingsButtonClicked", &SoundController::_settingsButtonClicked);
-  t.field("_teethCleaning", &SoundController::_teethCleaning);
-  t.field("_spray", &SoundController::_spray);
-  t.field("_killingGermsPuchuk", &SoundController::_killingGermsPuchuk);
-  t.field("_teethFilling", &SoundController::_teethFilling);
-  t.field("_teethBrush", &SoundController::_teethBrush);
-  t.field("_goodJob", &SoundController::_goodJob);
-  t.field("_cream", &SoundController::_cream);
-  t.field("_waterSucking", &SoundController::_waterSucking);
-  t.field("playthermometerSound", &SoundController::playthermometerSound);
-  t.field("ScannerSound", &SoundController::ScannerSound);
-  t.field("CharacterPop_Sound", &SoundController::CharacterPop_Sound);
-  t.field("Tweezer_PickGems", &SoundController::Tweezer_PickGems);
-  t.field("TweezerDrageBegain", &SoundController::TweezerDrageBegain);
-  t.field("Tweezer_DropGems", &SoundController::Tweezer_DropGems);
-  t.field("_wallBump", &SoundController::_wallBump);
-  t.field("_mazeWon", &SoundController::_mazeWon);
-  t.op("PlayBgMusic", &SoundController::PlayBgMusic);
-  t.op("StopBgMusic", &SoundController::StopBgMusic);
-  t.op("PlayGamePlayBgMusic", &SoundController::PlayGamePlayBgMusic);
-  t.op("StopGamePlayBgMusic", &SoundController::StopGamePlayBgMusic);
-  t.op("DisableBgMusic", &SoundController::DisableBgMusic);
-  t.op("EnableBgMusic", &SoundController::EnableBgMusic);
-  t.op("DisableSFXsound", &SoundController::DisableSFXsound);
-  t.op("EnableSFXsound", &SoundController::EnableSFXsound);
-  t.op("StopAllSounds", &SoundController::StopAllSounds);
-  t.op("PlayBP_CheckSound", &SoundController::PlayBP_CheckSound);
-  t.op("PlayButtonTapSound", &SoundController::PlayButtonTapSound);
-  t.op("PlayCatchingBugsSound", &SoundController::PlayCatchingBugsSound);
-  t.op("PlayCharacterSelectionSound", &SoundController::PlayCharacterSelectionSound);
-  t.op("PlayDoneEffectSound", &SoundController::PlayDoneEffectSound);
-  t.op("PlayHeartbeatSound", &SoundController::PlayHeartbeatSound);
-  t.op("PlayInjectionSound", &SoundController::PlayInjectionSound);
-  t.op("PlayLaserSound", &SoundController::PlayLaserSound);
-  t.op("PlayMedicineSound", &SoundController::PlayMedicineSound);
-  t.op("PlayOxygenMaskSound", &SoundController::PlayOxygenMaskSound);
-  t.op("PlayPopupWooshSound", &SoundController::PlayPopupWooshSound);
-  t.op("PlayPuttingSkullBackSound", &SoundController::PlayPuttingSkullBackSound);
-  t.op("PlayPuttingTeethBackSound", &SoundController::PlayPuttingTeethBackSound);
-  t.op("PlaySettingButtonClickedSound", &SoundController::PlaySettingButtonClickedSound);
-  t.op("PlayTeethCleaningSound", &SoundController::PlayTeethCleaningSound);
-  t.op("PlaySpraySound", &SoundController::PlaySpraySound);
-  t.op("PlayGermsKillingPuchukSound", &SoundController::PlayGermsKillingPuchukSound);
-  t.op("PlayTeethFillingSound", &SoundController::PlayTeethFillingSound);
-  t.op("PlayTeethBrushSound", &SoundController::PlayTeethBrushSound);
-  t.op("PlayCreamSound", &SoundController::PlayCreamSound);
-  t.op("PlayWaterSuckingSound", &SoundController::PlayWaterSuckingSound);
-  t.op("PlayGoodJobSound", &SoundController::PlayGoodJobSound);
-  t.op("PlayNotHereSound", &SoundController::PlayNotHereSound);
-  t.op("PlayWallBumpSound", &SoundController::PlayWallBumpSound);
-  t.op("PlayMazeWonSound", &SoundController::PlayMazeWonSound);
-  t.op("StopHeartbeatSound", &SoundController::StopHeartbeatSound);
-  t.op("StopLaserSound", &SoundController::StopLaserSound);
-  t.op("StopOxygenMaskSound", &SoundController::StopOxygenMaskSound);
-  t.op("StopTeethCleaningSound", &SoundController::StopTeethCleaningSound);
-  t.op("StopTeethFillingSound", &SoundController::StopTeethFillingSound);
-  t.op("StopTeethBrushSound", &SoundController::StopTeethBrushSound);
-  t.op("StopWaterSuckingSound", &SoundController::StopWaterSuckingSound);
+  HT_FIELDS(t, _bgMusic, Gp_bgMusic, _BPcheckSound, _PlayButtonSound, _BtnButtonTap, _catchingBugs,
+            _characterSelection, _doneEffect, _heartbeat, _injection, _laser, _medicine,
+            _oxygenMask, _popupWoosh, _puttingSkullBack, _puttingTeethBack, _settingsButtonClicked,
+            _teethCleaning, _spray, _killingGermsPuchuk, _teethFilling, _teethBrush, _goodJob,
+            _cream, _waterSucking, playthermometerSound, ScannerSound, CharacterPop_Sound,
+            Tweezer_PickGems, TweezerDrageBegain, Tweezer_DropGems, _wallBump, _mazeWon);
+  HT_OPS(t, PlayBgMusic, StopBgMusic, PlayGamePlayBgMusic, StopGamePlayBgMusic, DisableBgMusic,
+         EnableBgMusic, DisableSFXsound, EnableSFXsound, StopAllSounds, PlayBP_CheckSound,
+         PlayButtonTapSound, PlayCatchingBugsSound, PlayCharacterSelectionSound,
+         PlayDoneEffectSound, PlayHeartbeatSound, PlayInjectionSound, PlayLaserSound,
+         PlayMedicineSound, PlayOxygenMaskSound, PlayPopupWooshSound, PlayPuttingSkullBackSound,
+         PlayPuttingTeethBackSound, PlaySettingButtonClickedSound, PlayTeethCleaningSound,
+         PlaySpraySound, PlayGermsKillingPuchukSound, PlayTeethFillingSound, PlayTeethBrushSound,
+         PlayCreamSound, PlayWaterSuckingSound, PlayGoodJobSound, PlayNotHereSound,
+         PlayWallBumpSound, PlayMazeWonSound, StopHeartbeatSound, StopLaserSound,
+         StopOxygenMaskSound, StopTeethCleaningSound, StopTeethFillingSound, StopTeethBrushSound,
+         StopWaterSuckingSound);
 }
 
 SoundController* SoundController::Instance() {

@@ -11,13 +11,8 @@
 namespace ht {
 
 HT_REGISTER(Exit) {
-  t.field("exitPopupParent", &Exit::exitPopupParent);
-  t.field("popup", &Exit::popup);
-  t.field("exitButtonGO", &Exit::exitButtonGO);
-  t.field("isMainMenu", &Exit::isMainMenu);
-  t.op("ExitClicked", &Exit::ExitClicked);
-  t.op("YesClick", &Exit::YesClick);
-  t.op("NoClick", &Exit::NoClick);
+  HT_FIELDS(t, exitPopupParent, popup, exitButtonGO, isMainMenu);
+  HT_OPS(t, ExitClicked, YesClick, NoClick);
 }
 
 namespace {

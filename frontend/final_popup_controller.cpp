@@ -19,19 +19,10 @@ namespace ht {
 using C = FinalPopupController;
 
 HT_REGISTER(FinalPopupController) {
-  t.field("loading", &C::loading);
-  t.field("valueTexts", &C::valueTexts);
-  t.field("randomValueToTextsMin", &C::randomValueToTextsMin);
-  t.field("randomValueToTextsMax", &C::randomValueToTextsMax);
-  t.field("delay", &C::delay);
-  t.field("ballons", &C::ballons);
-  t.field("moveRange1", &C::moveRange1);
-  t.field("moveRange2", &C::moveRange2);
-  t.field("durationRange1", &C::durationRange1);
-  t.field("durationRange2", &C::durationRange2);
-  t.op("OnClickNext", &C::OnClickNext);
-  t.op("OnClickHome", &C::OnClickHome);
-  t.routine("OnClickingHome", &C::OnClickingHome);
+  HT_FIELDS(t, loading, valueTexts, randomValueToTextsMin, randomValueToTextsMax, delay, ballons,
+            moveRange1, moveRange2, durationRange1, durationRange2);
+  HT_OPS(t, OnClickNext, OnClickHome);
+  HT_ROUTINES(t, OnClickingHome);
 }
 
 namespace {

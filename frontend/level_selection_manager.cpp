@@ -15,19 +15,13 @@ using B = LevelButtonComponent;
 using L = LevelSelectionManager;
 
 HT_REGISTER(LevelButtonComponent) {
-  t.field("gameplayType", &B::gameplayType);
-  t.field("levelButton", &B::levelButton);
-  t.field("buttonNumber", &B::buttonNumber);
-  t.field("locked", &B::locked);
-  t.field("levelNumber", &B::levelNumber);
+  HT_FIELDS(t, gameplayType, levelButton, buttonNumber, locked, levelNumber);
 }
 
 HT_REGISTER(LevelSelectionManager) {
-  t.field("loading", &L::loading);
-  t.field("levelButtons", &L::levelButtons);
-  t.field("isLoadingShown", &L::isLoadingShown);
+  HT_FIELDS(t, loading, levelButtons, isLoadingShown);
   t.op("LoadLevel", static_cast<void (L::*)(const std::string&)>(&L::LoadLevel));
-  t.routine("LoadNextLevel", &L::LoadNextLevel);
+  HT_ROUTINES(t, LoadNextLevel);
 }
 
 namespace {

@@ -24,31 +24,11 @@ namespace ht {
 using M = MainmenuManager;
 
 HT_REGISTER(MainmenuManager) {
-  t.field("_soundController", &M::_soundController);
-  t.field("playBtnGO", &M::playBtnGO);
-  t.field("moreGameBtnGO", &M::moreGameBtnGO);
-  t.field("rateUsBtnGO", &M::rateUsBtnGO);
-  t.field("btnGO", &M::btnGO);
-  t.field("isAnim", &M::isAnim);
-  t.field("_fade", &M::_fade);
-  t.field("loadingGO", &M::loadingGO);
-  t.field("isClicked", &M::isClicked);
-  t.field("patientsBtnGO", &M::patientsBtnGO);
-  t.field("selectionScene", &M::selectionScene);
-  t.op("PlayButtonMethod", &M::PlayButtonMethod);
-  t.op("RateUsButtonMethod", &M::RateUsButtonMethod);
-  t.op("MoreGamesButtonMethod", &M::MoreGamesButtonMethod);
-  t.op("MiniGamesGames", &M::MiniGamesGames);
-  t.op("PatientsButtonMethod", &M::PatientsButtonMethod);
-  t.op("PrivacyPolicy", &M::PrivacyPolicy);
-  t.op("RateUs", &M::RateUs);
-  t.op("MoreGames", &M::MoreGames);
-  t.routine("CallOpenAds", &M::CallOpenAds);
-  t.routine("PopAnimE", &M::PopAnimE);
-  t.routine("ButtonClickAnimE", &M::ButtonClickAnimE);
-  t.routine("PlayE", &M::PlayE);
-  t.routine("PlayMiniGamesE", &M::PlayMiniGamesE);
-  t.routine("PlayPatientsE", &M::PlayPatientsE);
+  HT_FIELDS(t, _soundController, playBtnGO, moreGameBtnGO, rateUsBtnGO, btnGO, isAnim, _fade,
+            loadingGO, isClicked, patientsBtnGO, selectionScene);
+  HT_OPS(t, PlayButtonMethod, RateUsButtonMethod, MoreGamesButtonMethod, MiniGamesGames,
+         PatientsButtonMethod, PrivacyPolicy, RateUs, MoreGames);
+  HT_ROUTINES(t, CallOpenAds, PopAnimE, ButtonClickAnimE, PlayE, PlayMiniGamesE, PlayPatientsE);
 }
 
 namespace {

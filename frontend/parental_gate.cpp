@@ -14,11 +14,8 @@
 namespace ht {
 
 HT_REGISTER(ParentalGate) {
-  t.field("panel", &ParentalGate::panel);
-  t.field("question", &ParentalGate::question);
-  t.field("typed", &ParentalGate::typed);
-  t.op("Key", &ParentalGate::Key);
-  t.op("Cancel", &ParentalGate::Cancel);
+  HT_FIELDS(t, panel, question, typed);
+  HT_OPS(t, Key, Cancel);
 }
 
 namespace {

@@ -19,32 +19,12 @@
 namespace ht {
 
 HT_REGISTER(ParentsCorner) {
-  using P = ParentsCorner;
-  t.field("panel", &P::panel);
-  t.field("confirm", &P::confirm);
-  t.field("musicImage", &P::musicImage);
-  t.field("effectsImage", &P::effectsImage);
-  t.field("consentImage", &P::consentImage);
-  t.field("musicOnLocation", &P::musicOnLocation);
-  t.field("musicOffLocation", &P::musicOffLocation);
-  t.field("effectsOnLocation", &P::effectsOnLocation);
-  t.field("effectsOffLocation", &P::effectsOffLocation);
-  t.field("consentOnLocation", &P::consentOnLocation);
-  t.field("consentOffLocation", &P::consentOffLocation);
-  t.field("consentRow", &P::consentRow);
-  t.field("collectsText", &P::collectsText);
-  t.field("collectsWithAdId", &P::collectsWithAdId);
-  t.field("collectsWithoutAdId", &P::collectsWithoutAdId);
-  t.field("PrivacyPolicy", &P::PrivacyPolicy);
-  t.op("Close", &P::Close);
-  t.op("MusicClick", &P::MusicClick);
-  t.op("EffectsClick", &P::EffectsClick);
-  t.op("ConsentClick", &P::ConsentClick);
-  t.op("ResetClick", &P::ResetClick);
-  t.op("ResetConfirm", &P::ResetConfirm);
-  t.op("ResetCancel", &P::ResetCancel);
-  t.op("PrivacyClick", &P::PrivacyClick);
-  t.op("RateClick", &P::RateClick);
+  HT_FIELDS(t, panel, confirm, musicImage, effectsImage, consentImage, musicOnLocation,
+            musicOffLocation, effectsOnLocation, effectsOffLocation, consentOnLocation,
+            consentOffLocation, consentRow, collectsText, collectsWithAdId, collectsWithoutAdId,
+            PrivacyPolicy);
+  HT_OPS(t, Close, MusicClick, EffectsClick, ConsentClick, ResetClick, ResetConfirm, ResetCancel,
+         PrivacyClick, RateClick);
 }
 
 namespace {

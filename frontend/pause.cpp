@@ -11,12 +11,8 @@
 namespace ht {
 
 HT_REGISTER(Pause) {
-  t.field("pausePopupParent", &Pause::pausePopupParent);
-  t.field("popup", &Pause::popup);
-  t.field("selectionSceneIndex", &Pause::selectionSceneIndex);
-  t.op("PauseClicked", &Pause::PauseClicked);
-  t.op("ResumeClick", &Pause::ResumeClick);
-  t.op("Home", &Pause::Home);
+  HT_FIELDS(t, pausePopupParent, popup, selectionSceneIndex);
+  HT_OPS(t, PauseClicked, ResumeClick, Home);
 }
 
 namespace {

@@ -14,21 +14,17 @@ namespace ht {
 using P = PopupParent;
 
 HT_REGISTER(PopupParent) {
-  t.field("_soundController", &P::_soundController);
-  t.field("popUp", &P::popUp);
-  t.field("parent", &P::parent);
+  HT_FIELDS(t, _soundController, popUp, parent);
   t.field("sceneToLoad", &P::sceneToLoad).namesScene();
-  t.field("_fade", &P::_fade);
-  t.op("CloseButton", &P::CloseButton);
+  HT_FIELDS(t, _fade);
+  HT_OPS(t, CloseButton);
   t.op("PlayButton", &P::PlayButton).namesScene();
-  t.routine("PopupOpenE", &P::PopupOpenE);
-  t.routine("PopupCloseE", &P::PopupCloseE);
-  t.routine("PlayE", &P::PlayE);
+  HT_ROUTINES(t, PopupOpenE, PopupCloseE, PlayE);
 }
 
 HT_REGISTER(NurseStory) {
-  t.field("nurse", &NurseStory::nurse);
-  t.routine("NurseLeaveE", &NurseStory::NurseLeaveE);
+  HT_FIELDS(t, nurse);
+  HT_ROUTINES(t, NurseLeaveE);
 }
 
 namespace {

@@ -15,15 +15,12 @@
 namespace ht {
 
 HT_REGISTER(RatePopuUp) {
-  t.field("parent", &RatePopuUp::parent);
-  t.field("appear", &RatePopuUp::appear);
-  t.op("Rate", &RatePopuUp::Rate);
-  t.op("Later", &RatePopuUp::Later);
+  HT_FIELDS(t, parent, appear);
+  HT_OPS(t, Rate, Later);
 }
 
 HT_REGISTER(RateUsOrientationManager) {
-  t.field("LandscapeDialog", &RateUsOrientationManager::LandscapeDialog);
-  t.field("PortraitDialog", &RateUsOrientationManager::PortraitDialog);
+  HT_FIELDS(t, LandscapeDialog, PortraitDialog);
 }
 
 namespace {

@@ -19,31 +19,11 @@ namespace ht {
 using S = SelectionManager;
 
 HT_REGISTER(SelectionManager) {
-  t.field("_soundController", &S::_soundController);
-  t.field("characters", &S::characters);
-  t.field("MarrieGO", &S::MarrieGO);
-  t.field("EmmaGO", &S::EmmaGO);
-  t.field("MasonGO", &S::MasonGO);
-  t.field("JasonGO", &S::JasonGO);
-  t.field("player", &S::player);
-  t.field("_fade", &S::_fade);
-  t.field("emmaMinigameGO", &S::emmaMinigameGO);
-  t.field("jasonMinigameGO", &S::jasonMinigameGO);
-  t.field("marrieMinigameGO", &S::marrieMinigameGO);
-  t.field("emmaMiniPopUp", &S::emmaMiniPopUp);
-  t.field("jasonMiniPopUp", &S::jasonMiniPopUp);
-  t.field("marrieMiniPopUp", &S::marrieMiniPopUp);
-  t.field("isSelected", &S::isSelected);
-  t.field("loadingGO", &S::loadingGO);
-  t.op("MasonMethod", &S::MasonMethod);
-  t.op("EmmaMethod", &S::EmmaMethod);
-  t.op("MarrieMethod", &S::MarrieMethod);
-  t.op("JasonMethod", &S::JasonMethod);
-  t.op("PlayButton_Sound", &S::PlayButton_Sound);
-  t.op("HomeButton", &S::HomeButton);
-  t.routine("CharacterAnimationE", &S::CharacterAnimationE);
-  t.routine("PlayerSelectE", &S::PlayerSelectE);
-  t.routine("HomeE", &S::HomeE);
+  HT_FIELDS(t, _soundController, characters, MarrieGO, EmmaGO, MasonGO, JasonGO, player, _fade,
+            emmaMinigameGO, jasonMinigameGO, marrieMinigameGO, emmaMiniPopUp, jasonMiniPopUp,
+            marrieMiniPopUp, isSelected, loadingGO);
+  HT_OPS(t, MasonMethod, EmmaMethod, MarrieMethod, JasonMethod, PlayButton_Sound, HomeButton);
+  HT_ROUTINES(t, CharacterAnimationE, PlayerSelectE, HomeE);
 }
 
 namespace {

@@ -14,42 +14,20 @@ namespace ht {
 
 HT_REGISTER(SettingButtonsScript) {
   using S = SettingButtonsScript;
-  t.field("_soundController", &S::_soundController);
-  t.field("settingBtn", &S::settingBtn);
-  t.field("homeBtn", &S::homeBtn);
-  t.field("musicBtn", &S::musicBtn);
-  t.field("imgMusicBtn", &S::imgMusicBtn);
-  t.field("musicOnSprite", &S::musicOnSprite);
-  t.field("musicOffSprite", &S::musicOffSprite);
-  t.field("musicOnLocation", &S::musicOnLocation);
-  t.field("musicOffLocation", &S::musicOffLocation);
-  t.field("settingClick", &S::settingClick);
-  t.op("settingBtnClick", &S::settingBtnClick);
-  t.op("settigAnimFinish", &S::settigAnimFinish);
+  HT_FIELDS(t, _soundController, settingBtn, homeBtn, musicBtn, imgMusicBtn, musicOnSprite,
+            musicOffSprite, musicOnLocation, musicOffLocation, settingClick);
+  HT_OPS(t, settingBtnClick, settigAnimFinish);
   t.op("HomeButtonClick", &S::HomeButtonClick).namesScene();
-  t.op("MusicBtnClick", &S::MusicBtnClick);
+  HT_OPS(t, MusicBtnClick);
 }
 
 HT_REGISTER(SettingButtonsScript2) {
   using S = SettingButtonsScript2;
-  t.field("_soundController", &S::_soundController);
-  t.field("settingBtn", &S::settingBtn);
-  t.field("homeBtn", &S::homeBtn);
-  t.field("musicBtn", &S::musicBtn);
-  t.field("rateBtn", &S::rateBtn);
-  t.field("parentsBtn", &S::parentsBtn);
-  t.field("imgMusicBtn", &S::imgMusicBtn);
-  t.field("musicOnSprite", &S::musicOnSprite);
-  t.field("musicOffSprite", &S::musicOffSprite);
-  t.field("musicOnLocation", &S::musicOnLocation);
-  t.field("musicOffLocation", &S::musicOffLocation);
-  t.field("settingClick", &S::settingClick);
-  t.op("settingBtnClick", &S::settingBtnClick);
-  t.op("settigAnimFinish", &S::settigAnimFinish);
+  HT_FIELDS(t, _soundController, settingBtn, homeBtn, musicBtn, rateBtn, parentsBtn, imgMusicBtn,
+            musicOnSprite, musicOffSprite, musicOnLocation, musicOffLocation, settingClick);
+  HT_OPS(t, settingBtnClick, settigAnimFinish);
   t.op("HomeButtonClick", &S::HomeButtonClick).namesScene();
-  t.op("MusicBtnClick", &S::MusicBtnClick);
-  t.op("RateButtonClick", &S::RateButtonClick);
-  t.op("ParentsButtonClick", &S::ParentsButtonClick);
+  HT_OPS(t, MusicBtnClick, RateButtonClick, ParentsButtonClick);
 }
 
 namespace {

@@ -18,50 +18,32 @@
 namespace ht {
 
 HT_REGISTER(SplashManager) {
-  t.routine("StartDelayE", &SplashManager::StartDelayE);
+  HT_ROUTINES(t, StartDelayE);
 }
 
 HT_REGISTER(SplashScreenManager) {
-  t.field("networkConnectionTestPanel", &SplashScreenManager::networkConnectionTestPanel);
-  t.field("networkConnectionTryAgainPanel", &SplashScreenManager::networkConnectionTryAgainPanel);
-  t.op("NetworkTestTryAgain", &SplashScreenManager::NetworkTestTryAgain);
-  t.op("NetworkTestExit", &SplashScreenManager::NetworkTestExit);
-  t.op("Change_scene", &SplashScreenManager::Change_scene);
-  t.routine("st", &SplashScreenManager::st);
-  t.routine("CheckNetworkE", &SplashScreenManager::CheckNetworkE);
-  t.routine("startMMAfterSplash", &SplashScreenManager::startMMAfterSplash);
+  HT_FIELDS(t, networkConnectionTestPanel, networkConnectionTryAgainPanel);
+  HT_OPS(t, NetworkTestTryAgain, NetworkTestExit, Change_scene);
+  HT_ROUTINES(t, st, CheckNetworkE, startMMAfterSplash);
 }
 
 HT_REGISTER(ATTDialog) {
-  t.field("portrait", &ATTDialog::portrait);
-  t.field("landscape", &ATTDialog::landscape);
-  t.op("OKClicked", &ATTDialog::OKClicked);
+  HT_FIELDS(t, portrait, landscape);
+  HT_OPS(t, OKClicked);
 }
 
 HT_REGISTER(CustomATT) {
-  t.field("portait", &CustomATT::portait);
-  t.field("landscape", &CustomATT::landscape);
+  HT_FIELDS(t, portait, landscape);
 }
 
 HT_REGISTER(Splash) {
-  t.field("UserConsentToggle", &Splash::UserConsentToggle);
-  t.field("initButton", &Splash::initButton);
-  t.field("sceneIndextxtField", &Splash::sceneIndextxtField);
-  t.field("sceneIndex", &Splash::sceneIndex);
-  t.op("PendingButtonPressed", &Splash::PendingButtonPressed);
-  t.op("InitializeButtonPressed", &Splash::InitializeButtonPressed);
-  t.op("LevelLoad", &Splash::LevelLoad);
-  t.op("onKestradInitialization", &Splash::onKestradInitialization);
+  HT_FIELDS(t, UserConsentToggle, initButton, sceneIndextxtField, sceneIndex);
+  HT_OPS(t, PendingButtonPressed, InitializeButtonPressed, LevelLoad, onKestradInitialization);
 }
 
 HT_REGISTER(ConsentScript) {
-  t.field("dialog", &ConsentScript::dialog);
-  t.field("PrivacyPolicy", &ConsentScript::PrivacyPolicy);
-  t.op("Yes", &ConsentScript::Yes);
-  t.op("No", &ConsentScript::No);
-  t.op("Decline", &ConsentScript::Decline);
-  t.op("openPrivacyPolicy", &ConsentScript::openPrivacyPolicy);
-  t.op("ShowConsentDialog", &ConsentScript::ShowConsentDialog);
+  HT_FIELDS(t, dialog, PrivacyPolicy);
+  HT_OPS(t, Yes, No, Decline, openPrivacyPolicy, ShowConsentDialog);
 }
 
 namespace {

@@ -15,7 +15,7 @@ void ClearOfPanels::Update() {
 }
 
 HT_REGISTER(ClearOfPanels) {
-  t.field("panels", &ClearOfPanels::panels);
+  HT_FIELDS(t, panels);
 }
 
 }  // namespace ht

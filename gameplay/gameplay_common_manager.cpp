@@ -18,18 +18,10 @@ namespace ht {
 using C = GameplayCommonManager;
 
 HT_REGISTER(GameplayCommonManager) {
-  t.field("_soundController", &C::_soundController);
-  t.field("characterSelected", &C::characterSelected);
-  t.field("character1", &C::character1);
-  t.field("character2", &C::character2);
-  t.field("character3", &C::character3);
-  t.field("character4", &C::character4);
-  t.field("bottomBarTools", &C::bottomBarTools);
-  t.field("processedTool", &C::processedTool);
-  t.field("_fade", &C::_fade);
-  t.op("NextTool", &C::NextTool);
-  t.op("GamePlayEnd", &C::GamePlayEnd);
-  t.routine("GamePlayEndE", &C::GamePlayEndE);
+  HT_FIELDS(t, _soundController, characterSelected, character1, character2, character3, character4,
+            bottomBarTools, processedTool, _fade);
+  HT_OPS(t, NextTool, GamePlayEnd);
+  HT_ROUTINES(t, GamePlayEndE);
 }
 
 void GameplayCommonManager::Start() {

@@ -20,59 +20,27 @@
 namespace ht {
 
 HT_RECORD(Step) {
-  r.field("toolsName", &Step::toolsName);
+  HT_FIELDS(r, toolsName);
 }
 
 HT_RECORD(Sequence) {
-  r.field("steps", &Sequence::steps);
-  r.field("character", &Sequence::character);
+  HT_FIELDS(r, steps, character);
 }
 
 HT_RECORD(ToolCondition) {
-  r.field("toolsName", &ToolCondition::toolsName);
-  r.field("enabledObjects", &ToolCondition::enabledObjects);
-  r.field("preconditions", &ToolCondition::preconditions);
-  r.field("notUsedConditions", &ToolCondition::notUsedConditions);
+  HT_FIELDS(r, toolsName, enabledObjects, preconditions, notUsedConditions);
 }
 
 using M = GameplayMainManager;
 
 HT_REGISTER(GameplayMainManager) {
-  t.field("_soundController", &M::_soundController);
-  t.field("greenOxygen", &M::greenOxygen);
-  t.field("bottomTools", &M::bottomTools);
-  t.field("currentSelectedTool", &M::currentSelectedTool);
-  t.field("mouthWaterGO", &M::mouthWaterGO);
-  t.field("characterSelection", &M::characterSelection);
-  t.field("character1", &M::character1);
-  t.field("character2", &M::character2);
-  t.field("character3", &M::character3);
-  t.field("character4", &M::character4);
-  t.field("toolSelected", &M::toolSelected);
-  t.field("bar1", &M::bar1);
-  t.field("bar2", &M::bar2);
-  t.field("bar3", &M::bar3);
-  t.field("teethFillingCount", &M::teethFillingCount);
-  t.field("particle", &M::particle);
-  t.field("_fade", &M::_fade);
-  t.field("currentSequence", &M::currentSequence);
-  t.field("currentStep", &M::currentStep);
-  t.field("sequences", &M::sequences);
-  t.field("scaleDuration", &M::scaleDuration);
-  t.field("toolConditions", &M::toolConditions);
-  t.op("SetSequence", &M::SetSequence);
-  t.op("NextTool", &M::NextTool);
-  t.op("GameFinished", &M::GameFinished);
-  t.op("DoneButtonMethod", &M::DoneButtonMethod);
-  t.op("EnableGreenOxygen", &M::EnableGreenOxygen);
-  t.op("DisableGreenOxygen", &M::DisableGreenOxygen);
-  t.op("TeethFilligComplete", &M::TeethFilligComplete);
-  t.op("ActivateBar2", &M::ActivateBar2);
-  t.op("ActivateBar3", &M::ActivateBar3);
-  t.op("ResetMouthWater", &M::ResetMouthWater);
-  t.routine("NextToolTransition", &M::NextToolTransition);
-  t.routine("Ads", &M::Ads);
-  t.routine("ResetMouthE", &M::ResetMouthE);
+  HT_FIELDS(t, _soundController, greenOxygen, bottomTools, currentSelectedTool, mouthWaterGO,
+            characterSelection, character1, character2, character3, character4, toolSelected, bar1,
+            bar2, bar3, teethFillingCount, particle, _fade, currentSequence, currentStep, sequences,
+            scaleDuration, toolConditions);
+  HT_OPS(t, SetSequence, NextTool, GameFinished, DoneButtonMethod, EnableGreenOxygen,
+         DisableGreenOxygen, TeethFilligComplete, ActivateBar2, ActivateBar3, ResetMouthWater);
+  HT_ROUTINES(t, NextToolTransition, Ads, ResetMouthE);
 }
 
 void GameplayMainManager::Start() {

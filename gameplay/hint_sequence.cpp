@@ -40,7 +40,7 @@ void HintSequence::Pick() {
 }
 
 HT_REGISTER(HintSequence) {
-  t.field("targets", &HintSequence::targets);
+  HT_FIELDS(t, targets);
 }
 
 }  // namespace ht

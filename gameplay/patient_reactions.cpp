@@ -12,59 +12,33 @@
 namespace ht {
 
 HT_REGISTER(SetExpression) {
-  t.field("happyGO", &SetExpression::happyGO);
-  t.field("normalGO", &SetExpression::normalGO);
-  t.field("painGO", &SetExpression::painGO);
-  t.field("simpleGO", &SetExpression::simpleGO);
-  t.field("painExtreme", &SetExpression::painExtreme);
-  t.op("Happy", &SetExpression::Happy);
-  t.op("Normal", &SetExpression::Normal);
-  t.op("Pain", &SetExpression::Pain);
-  t.op("Simple", &SetExpression::Simple);
-  t.op("PainExtreme", &SetExpression::PainExtreme);
+  HT_FIELDS(t, happyGO, normalGO, painGO, simpleGO, painExtreme);
+  HT_OPS(t, Happy, Normal, Pain, Simple, PainExtreme);
 }
 
 HT_REGISTER(CharacterExpressionAnim) {
-  t.field("spriteLocation", &CharacterExpressionAnim::spriteLocation);
-  t.field("imgOfExpression", &CharacterExpressionAnim::imgOfExpression);
-  t.field("spriteOfExpression", &CharacterExpressionAnim::spriteOfExpression);
-  t.routine("AnimationE", &CharacterExpressionAnim::AnimationE);
+  HT_FIELDS(t, spriteLocation, imgOfExpression, spriteOfExpression);
+  HT_ROUTINES(t, AnimationE);
 }
 
 HT_REGISTER(EyeBlinkCanvas) {
-  t.field("imgOfEyeBlink", &EyeBlinkCanvas::imgOfEyeBlink);
-  t.field("ran", &EyeBlinkCanvas::ran);
-  t.field("isFirstTimeRunningScript", &EyeBlinkCanvas::isFirstTimeRunningScript);
-  t.routine("EyeBlinkAnimE", &EyeBlinkCanvas::EyeBlinkAnimE);
+  HT_FIELDS(t, imgOfEyeBlink, ran, isFirstTimeRunningScript);
+  HT_ROUTINES(t, EyeBlinkAnimE);
 }
 
 HT_REGISTER(SpriteRendererEyeBlink) {
-  t.field("eyeFullOpenLocation", &SpriteRendererEyeBlink::eyeFullOpenLocation);
-  t.field("eyeHalfOpenLocation", &SpriteRendererEyeBlink::eyeHalfOpenLocation);
-  t.field("eyeFullClosLocation", &SpriteRendererEyeBlink::eyeFullClosLocation);
-  t.field("srOfThis", &SpriteRendererEyeBlink::srOfThis);
-  t.field("spriteEyeFullOpen", &SpriteRendererEyeBlink::spriteEyeFullOpen);
-  t.field("spriteEyeHalfClose", &SpriteRendererEyeBlink::spriteEyeHalfClose);
-  t.field("spriteEyeFullClosed", &SpriteRendererEyeBlink::spriteEyeFullClosed);
-  t.field("ran", &SpriteRendererEyeBlink::ran);
-  t.field("animExecution", &SpriteRendererEyeBlink::animExecution);
-  t.routine("EyeBlinkE", &SpriteRendererEyeBlink::EyeBlinkE);
+  HT_FIELDS(t, eyeFullOpenLocation, eyeHalfOpenLocation, eyeFullClosLocation, srOfThis,
+            spriteEyeFullOpen, spriteEyeHalfClose, spriteEyeFullClosed, ran, animExecution);
+  HT_ROUTINES(t, EyeBlinkE);
 }
 
 HT_REGISTER(HeartbeatAnimation) {
-  t.field("imgOfHeartbeat", &HeartbeatAnimation::imgOfHeartbeat);
-  t.field("spriteOfHeartbeat1", &HeartbeatAnimation::spriteOfHeartbeat1);
-  t.field("spriteOfHeartbeat2", &HeartbeatAnimation::spriteOfHeartbeat2);
+  HT_FIELDS(t, imgOfHeartbeat, spriteOfHeartbeat1, spriteOfHeartbeat2);
 }
 
 HT_REGISTER(MachineOfThermometer) {
-  t.field("_soundController", &MachineOfThermometer::_soundController);
-  t.field("_setExpression", &MachineOfThermometer::_setExpression);
-  t.field("txtValue", &MachineOfThermometer::txtValue);
-  t.field("txtValueThermometer", &MachineOfThermometer::txtValueThermometer);
-  t.field("value", &MachineOfThermometer::value);
-  t.field("random", &MachineOfThermometer::random);
-  t.routine("TemperatureValueE", &MachineOfThermometer::TemperatureValueE);
+  HT_FIELDS(t, _soundController, _setExpression, txtValue, txtValueThermometer, value, random);
+  HT_ROUTINES(t, TemperatureValueE);
 }
 
 namespace {

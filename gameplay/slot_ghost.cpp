@@ -27,9 +27,7 @@ void SlotGhost::Update() {
 }
 
 HT_REGISTER(SlotGhost) {
-  t.field("tool", &SlotGhost::tool);
-  t.field("tools", &SlotGhost::tools);
-  t.field("outline", &SlotGhost::outline);
+  HT_FIELDS(t, tool, tools, outline);
 }
 
 }  // namespace ht

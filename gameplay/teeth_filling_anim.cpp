@@ -61,17 +61,10 @@ Routine TeethFillingAnim::TeethFillingE() {
 }
 
 HT_REGISTER(TeethFillingAnim) {
-  t.field("imgOfFillingTeeth", &TeethFillingAnim::imgOfFillingTeeth);
-  t.field("fillAmountTeeth", &TeethFillingAnim::fillAmountTeeth);
-  t.field("trayParent", &TeethFillingAnim::trayParent);
-  t.field("popupParent", &TeethFillingAnim::popupParent);
-  t.field("transparent", &TeethFillingAnim::transparent);
-  t.field("teethHole", &TeethFillingAnim::teethHole);
-  t.field("parentInnveViewTeeth", &TeethFillingAnim::parentInnveViewTeeth);
-  t.field("teethHoleRemoveToolGO", &TeethFillingAnim::teethHoleRemoveToolGO);
-  t.field("_teethHoleRemoveTool", &TeethFillingAnim::_teethHoleRemoveTool);
-  t.field("_gameplayMainManager", &TeethFillingAnim::_gameplayMainManager);
-  t.routine("TeethFillingE", &TeethFillingAnim::TeethFillingE);
+  HT_FIELDS(t, imgOfFillingTeeth, fillAmountTeeth, trayParent, popupParent, transparent, teethHole,
+            parentInnveViewTeeth, teethHoleRemoveToolGO, _teethHoleRemoveTool,
+            _gameplayMainManager);
+  HT_ROUTINES(t, TeethFillingE);
 }
 
 }  // namespace ht

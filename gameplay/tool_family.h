@@ -428,25 +428,14 @@ class ToolBehaviour : public Behaviour {
 // Registers the family fields and handlers a tool has.
 template <class T>
 void RegisterToolFamily(TypeBuilder<T>& t) {
-  t.field("_soundController", &T::_soundController);
-  if constexpr (requires { &T::_gameplayMainManager; })
-    t.field("_gameplayMainManager", &T::_gameplayMainManager);
-  if constexpr (requires { &T::_gameplayCommonManager; })
-    t.field("_gameplayCommonManager", &T::_gameplayCommonManager);
+  HT_FIELDS(t, _soundController);
+  if constexpr (requires { &T::_gameplayMainManager; }) HT_FIELDS(t, _gameplayMainManager);
+  if constexpr (requires { &T::_gameplayCommonManager; }) HT_FIELDS(t, _gameplayCommonManager);
   if constexpr (requires { &T::_setExpression; }) t.field("_setExpression", &T::_setExpression);
-  t.field("moveableParent", &T::moveableParent);
-  t.field("stationaryParent", &T::stationaryParent);
-  t.field("canMove", &T::canMove);
-  t.field("imgOfTool", &T::imgOfTool);
-  t.field("spriteOfMovableTool", &T::spriteOfMovableTool);
-  t.field("spriteOfStationaryTool", &T::spriteOfStationaryTool);
-  if constexpr (requires { &T::spriteOfMovableTool2; })
-    t.field("spriteOfMovableTool2", &T::spriteOfMovableTool2);
-  t.field("stationartyPos", &T::stationartyPos);
-  t.field("_boxCollider2D", &T::_boxCollider2D);
-  t.field("finishParticle", &T::finishParticle);
-  t.field("_tweenScaleOfTool", &T::_tweenScaleOfTool);
-  t.field("isBegin", &T::isBegin);
+  HT_FIELDS(t, moveableParent, stationaryParent, canMove, imgOfTool, spriteOfMovableTool,
+            spriteOfStationaryTool);
+  if constexpr (requires { &T::spriteOfMovableTool2; }) HT_FIELDS(t, spriteOfMovableTool2);
+  HT_FIELDS(t, stationartyPos, _boxCollider2D, finishParticle, _tweenScaleOfTool, isBegin);
   if constexpr (requires { &T::hint; }) t.field("hint", &T::hint);
   if constexpr (requires { &T::hintParent; }) t.field("hintParent", &T::hintParent);
   if constexpr (requires { &T::hint1; }) t.field("hint1", &T::hint1);
@@ -455,17 +444,12 @@ void RegisterToolFamily(TypeBuilder<T>& t) {
   if constexpr (requires { &T::hint4; }) t.field("hint4", &T::hint4);
   if constexpr (requires { &T::hintParent1; }) t.field("hintParent1", &T::hintParent1);
   if constexpr (requires { &T::hintParent2; }) t.field("hintParent2", &T::hintParent2);
-  t.op("ObjectPointerDown", &T::ObjectPointerDown);
-  t.op("ObjectPointerUp", &T::ObjectPointerUp);
-  t.op("ObjectBeginDrag", &T::ObjectBeginDrag);
-  t.op("ObjectDrag", &T::ObjectDrag);
-  t.op("ObjectEndDrag", &T::ObjectEndDrag);
+  HT_OPS(t, ObjectPointerDown, ObjectPointerUp, ObjectBeginDrag, ObjectDrag, ObjectEndDrag);
   if (T::kDef.barTool) {
-    t.op("EnableTween", &T::EnableTween);
-    t.routine("MoveBackE", &T::MoveBackE);
+    HT_OPS(t, EnableTween);
+    HT_ROUTINES(t, MoveBackE);
   }
-  if constexpr (requires { &T::_setExpression; })
-    t.routine("LateRefrenceAssignerE", &T::LateRefrenceAssignerE);
+  if constexpr (requires { &T::_setExpression; }) HT_ROUTINES(t, LateRefrenceAssignerE);
 }
 
 }  // namespace ht

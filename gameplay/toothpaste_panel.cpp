@@ -356,62 +356,27 @@ Routine BowlStick::BowlStickE() {
 // ---- registration ----------------------------------------------------------------
 
 HT_REGISTER(Bar_Script) {
-  t.field("Shelf_Objects", &Bar_Script::Shelf_Objects);
-  t.field("object1", &Bar_Script::object1);
-  t.field("object2", &Bar_Script::object2);
-  t.field("object3", &Bar_Script::object3);
-  t.field("honey_shelf", &Bar_Script::honey_shelf);
-  t.field("honey_stick", &Bar_Script::honey_stick);
-  t.field("honey_bar", &Bar_Script::honey_bar);
-  t.field("honey_bowl", &Bar_Script::honey_bowl);
+  HT_FIELDS(t, Shelf_Objects, object1, object2, object3, honey_shelf, honey_stick, honey_bar,
+            honey_bowl);
 }
 
 HT_REGISTER(MoveObjects_Script) {
-  t.field("returnPosition", &MoveObjects_Script::returnPosition);
-  t.field("honey_stick", &MoveObjects_Script::honey_stick);
-  t.field("bowl", &MoveObjects_Script::bowl);
-  t.field("_BC", &MoveObjects_Script::_BC);
-  t.field("ChopSound", &MoveObjects_Script::ChopSound);
-  t.op("BeginDrag", &MoveObjects_Script::BeginDrag);
-  t.op("Drag", &MoveObjects_Script::Drag);
-  t.op("EndDrag", &MoveObjects_Script::EndDrag);
+  HT_FIELDS(t, returnPosition, honey_stick, bowl, _BC, ChopSound);
+  HT_OPS(t, BeginDrag, Drag, EndDrag);
 }
 
 HT_REGISTER(BowlCollider) {
-  using B = BowlCollider;
-  t.field("tween", &B::tween);
-  t.field("_MoveObjectScript", &B::_MoveObjectScript);
-  t.field("bar", &B::bar);
-  t.field("shelf_object", &B::shelf_object);
-  t.field("obj_bowlchild", &B::obj_bowlchild);
-  t.field("Shelf", &B::Shelf);
-  t.field("ObjectParticles", &B::ObjectParticles);
-  t.field("ObjectAudio", &B::ObjectAudio);
-  t.field("returnPosition", &B::returnPosition);
-  t.field("animation_on", &B::animation_on);
-  t.field("Honey_Shelf", &B::Honey_Shelf);
-  t.field("i", &B::i);
-  t.field("in_bowl", &B::in_bowl);
-  t.field("newParent", &B::newParent);
-  t.field("_bowlStick", &B::_bowlStick);
-  t.field("bowlStickGO", &B::bowlStickGO);
-  t.op("CanMoveStick", &B::CanMoveStick);
+  HT_FIELDS(t, tween, _MoveObjectScript, bar, shelf_object, obj_bowlchild, Shelf, ObjectParticles,
+            ObjectAudio, returnPosition, animation_on, Honey_Shelf, i, in_bowl, newParent,
+            _bowlStick, bowlStickGO);
+  HT_OPS(t, CanMoveStick);
 }
 
 HT_REGISTER(BowlStick) {
-  t.field("canMove", &BowlStick::canMove);
-  t.field("anim", &BowlStick::anim);
-  t.field("imgOfPaste", &BowlStick::imgOfPaste);
-  t.field("pasteGO", &BowlStick::pasteGO);
-  t.field("parent", &BowlStick::parent);
-  t.field("toothPastePanel", &BowlStick::toothPastePanel);
-  t.field("_teethBrushTool", &BowlStick::_teethBrushTool);
-  t.field("teethBrushGO", &BowlStick::teethBrushGO);
-  t.field("MakeingToothPast", &BowlStick::MakeingToothPast);
-  t.field("_tweenScale", &BowlStick::_tweenScale);
-  t.op("ObjectPointerDown", &BowlStick::ObjectPointerDown);
-  t.op("EnableStick", &BowlStick::EnableStick);
-  t.routine("BowlStickE", &BowlStick::BowlStickE);
+  HT_FIELDS(t, canMove, anim, imgOfPaste, pasteGO, parent, toothPastePanel, _teethBrushTool,
+            teethBrushGO, MakeingToothPast, _tweenScale);
+  HT_OPS(t, ObjectPointerDown, EnableStick);
+  HT_ROUTINES(t, BowlStickE);
 }
 
 }  // namespace ht

@@ -32,63 +32,33 @@ using F = BottomCollider;
 HT_REGISTER(MiniGameSelectionManager) {
   t.op("MiniGameSelected", static_cast<void (S::*)(const std::string&)>(&S::MiniGameSelected))
       .namesScene();
-  t.op("HomeButton", &S::HomeButton);
-  t.routine("HomeE", &S::HomeE);
+  HT_OPS(t, HomeButton);
+  HT_ROUTINES(t, HomeE);
 }
 
 HT_REGISTER(MiniGame1Manager) {
-  t.field("timeLeft", &M::timeLeft);
-  t.field("minute", &M::minute);
-  t.field("second", &M::second);
-  t.field("timeLeftTxt", &M::timeLeftTxt);
-  t.field("selectedCharacter", &M::selectedCharacter);
-  t.field("gameOverPopUp", &M::gameOverPopUp);
-  t.field("gameOverFlag", &M::gameOverFlag);
-  t.field("scoreValueTxt", &M::scoreValueTxt);
-  t.field("score", &M::score);
-  t.field("targetScore", &M::targetScore);
-  t.field("youWon", &M::youWon);
-  t.field("bucket", &M::bucket);
-  t.op("StartGame", &M::StartGame);
-  t.op("RestartLevel", &M::RestartLevel);
-  t.op("GameOverOk", &M::GameOverOk);
-  t.op("GameCompleteOk", &M::GameCompleteOk);
-  t.op("GameOver", &M::GameOver);
-  t.op("Complete", &M::Complete);
-  t.op("IncreaseScoreUpdate", &M::IncreaseScoreUpdate);
-  t.op("DecreaseScoreUpdate", &M::DecreaseScoreUpdate);
-  t.routine("CountDownE", &M::CountDownE);
+  HT_FIELDS(t, timeLeft, minute, second, timeLeftTxt, selectedCharacter, gameOverPopUp,
+            gameOverFlag, scoreValueTxt, score, targetScore, youWon, bucket);
+  HT_OPS(t, StartGame, RestartLevel, GameOverOk, GameCompleteOk, GameOver, Complete,
+         IncreaseScoreUpdate, DecreaseScoreUpdate);
+  HT_ROUTINES(t, CountDownE);
 }
 
 HT_REGISTER(Bucket) {
-  t.field("Speed", &B::Speed);
-  t.field("waitTime", &B::waitTime);
-  t.field("movex", &B::movex);
-  t.field("movey", &B::movey);
-  t.field("canMove", &B::canMove);
-  t.field("_rigidbody2D", &B::_rigidbody2D);
-  t.field("currentMouserPosX", &B::currentMouserPosX);
-  t.field("previousMousePosX", &B::previousMousePosX);
-  t.field("_miniGame1Manager", &B::_miniGame1Manager);
-  t.op("MoveRight", &B::MoveRight);
-  t.op("MoveLeft", &B::MoveLeft);
-  t.op("SwipeDetect", &B::SwipeDetect);
-  t.op("Restart", &B::Restart);
-  t.routine("RightAnimE", &B::RightAnimE);
-  t.routine("LeftAnimE", &B::LeftAnimE);
-  t.routine("RestartE", &B::RestartE);
+  HT_FIELDS(t, Speed, waitTime, movex, movey, canMove, _rigidbody2D, currentMouserPosX,
+            previousMousePosX, _miniGame1Manager);
+  HT_OPS(t, MoveRight, MoveLeft, SwipeDetect, Restart);
+  HT_ROUTINES(t, RightAnimE, LeftAnimE, RestartE);
 }
 
 HT_REGISTER(ItemSpawner) {
-  t.field("items", &I::items);
-  t.op("SpawnPosition1", &I::SpawnPosition1);
-  t.op("SpawnPosition2", &I::SpawnPosition2);
-  t.op("SpawnPosition3", &I::SpawnPosition3);
-  t.routine("CollectableSpawnerE", &I::CollectableSpawnerE);
+  HT_FIELDS(t, items);
+  HT_OPS(t, SpawnPosition1, SpawnPosition2, SpawnPosition3);
+  HT_ROUTINES(t, CollectableSpawnerE);
 }
 
 HT_REGISTER(BottomCollider) {
-  t.field("_MiniGame1Manager", &F::_MiniGame1Manager);
+  HT_FIELDS(t, _MiniGame1Manager);
 }
 
 namespace {

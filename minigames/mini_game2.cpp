@@ -26,40 +26,18 @@ using T = Tablet;
 using C = SmoothCamera2D;
 
 HT_REGISTER(MiniGame2Manager) {
-  t.field("timeLeft", &M::timeLeft);
-  t.field("minute", &M::minute);
-  t.field("second", &M::second);
-  t.field("timeLeftTxt", &M::timeLeftTxt);
-  t.field("charac", &M::charac);
-  t.field("selectedCharacter", &M::selectedCharacter);
-  t.field("youWon", &M::youWon);
-  t.field("gameOver", &M::gameOver);
-  t.field("joystickHint", &M::joystickHint);
-  t.field("joystick", &M::joystick);
-  t.op("StartGame", &M::StartGame);
-  t.op("RestartLevel", &M::RestartLevel);
-  t.op("GameOverOk", &M::GameOverOk);
-  t.op("GameCompleteOk", &M::GameCompleteOk);
-  t.op("GameOver", &M::GameOver);
-  t.op("YouWon", &M::YouWon);
-  t.op("Complete", &M::Complete);
-  t.routine("CountDownE", &M::CountDownE);
+  HT_FIELDS(t, timeLeft, minute, second, timeLeftTxt, charac, selectedCharacter, youWon, gameOver,
+            joystickHint, joystick);
+  HT_OPS(t, StartGame, RestartLevel, GameOverOk, GameCompleteOk, GameOver, YouWon, Complete);
+  HT_ROUTINES(t, CountDownE);
 }
 
 HT_REGISTER(Tablet) {
-  t.field("_rigidbody2D", &T::_rigidbody2D);
-  t.field("Speed", &T::Speed);
-  t.field("movex", &T::movex);
-  t.field("movey", &T::movey);
-  t.field("srOfTablet", &T::srOfTablet);
-  t.field("_miniGame2Manager", &T::_miniGame2Manager);
-  t.field("cleardLevel", &T::cleardLevel);
+  HT_FIELDS(t, _rigidbody2D, Speed, movex, movey, srOfTablet, _miniGame2Manager, cleardLevel);
 }
 
 HT_REGISTER(SmoothCamera2D) {
-  t.field("dampTime", &C::dampTime);
-  t.field("velocity", &C::velocity);
-  t.field("target", &C::target);
+  HT_FIELDS(t, dampTime, velocity, target);
 }
 
 namespace {

@@ -20,44 +20,18 @@ using M = MiniGame3Manager;
 using H = M3_HiddenObjects;
 
 HT_REGISTER(MiniGame3Manager) {
-  t.field("score", &M::score);
-  t.field("scoreText", &M::scoreText);
-  t.field("objectParent", &M::objectParent);
-  t.field("objectToAppear", &M::objectToAppear);
-  t.field("gameOver", &M::gameOver);
-  t.field("timeLeftTxt", &M::timeLeftTxt);
-  t.field("timeLeft", &M::timeLeft);
-  t.field("minute", &M::minute);
-  t.field("second", &M::second);
-  t.field("targetScore", &M::targetScore);
-  t.field("gameOverPopUp", &M::gameOverPopUp);
-  t.field("selectedCharacter", &M::selectedCharacter);
-  t.field("youWonPopup", &M::youWonPopup);
-  t.field("totalObjectAtOnce", &M::totalObjectAtOnce);
-  t.field("position", &M::position);
-  t.field("newPosition", &M::newPosition);
-  t.op("IncreaseScore", &M::IncreaseScore);
-  t.op("DecreaseScore", &M::DecreaseScore);
-  t.op("GameOver", &M::GameOver);
-  t.op("YouWon", &M::YouWon);
-  t.op("RestartLevel", &M::RestartLevel);
-  t.op("GameOverOk", &M::GameOverOk);
-  t.op("GameCompleteOk", &M::GameCompleteOk);
-  t.op("StartGame", &M::StartGame);
-  t.routine("CountDownE", &M::CountDownE);
-  t.routine("InstantiateObjectsE", &M::InstantiateObjectsE);
+  HT_FIELDS(t, score, scoreText, objectParent, objectToAppear, gameOver, timeLeftTxt, timeLeft,
+            minute, second, targetScore, gameOverPopUp, selectedCharacter, youWonPopup,
+            totalObjectAtOnce, position, newPosition);
+  HT_OPS(t, IncreaseScore, DecreaseScore, GameOver, YouWon, RestartLevel, GameOverOk,
+         GameCompleteOk, StartGame);
+  HT_ROUTINES(t, CountDownE, InstantiateObjectsE);
 }
 
 HT_REGISTER(M3_HiddenObjects) {
-  t.field("animTime", &H::animTime);
-  t.field("canDisappear", &H::canDisappear);
-  t.field("gameManager", &H::gameManager);
-  t.field("_miniGame3Manager", &H::_miniGame3Manager);
-  t.op("ObjectPointerDown", &H::ObjectPointerDown);
-  t.op("AppearObject", &H::AppearObject);
-  t.routine("AppearAnimationE", &H::AppearAnimationE);
-  t.routine("DisAppearAnimationE", &H::DisAppearAnimationE);
-  t.routine("HitAnimationE", &H::HitAnimationE);
+  HT_FIELDS(t, animTime, canDisappear, gameManager, _miniGame3Manager);
+  HT_OPS(t, ObjectPointerDown, AppearObject);
+  HT_ROUTINES(t, AppearAnimationE, DisAppearAnimationE, HitAnimationE);
 }
 
 namespace {

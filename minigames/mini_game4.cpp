@@ -20,56 +20,19 @@ namespace ht {
 using M = MiniGame4Manager;
 
 HT_REGISTER(MiniGame4Manager) {
-  t.field("glass", &M::glass);
-  t.field("tempPos1", &M::tempPos1);
-  t.field("tempPos2", &M::tempPos2);
-  t.field("animTime", &M::animTime);
-  t.field("numberList", &M::numberList);
-  t.field("deletedList", &M::deletedList);
-  t.field("random1", &M::random1);
-  t.field("random2", &M::random2);
-  t.field("maxSwitch", &M::maxSwitch);
-  t.field("switchCount", &M::switchCount);
-  t.field("initialAnimTime", &M::initialAnimTime);
-  t.field("randomItem1", &M::randomItem1);
-  t.field("randomItem2", &M::randomItem2);
-  t.field("glassParent", &M::glassParent);
-  t.field("_tweenPosGlassParent", &M::_tweenPosGlassParent);
-  t.field("ball", &M::ball);
-  t.field("ballParent", &M::ballParent);
-  t.field("glassPos", &M::glassPos);
-  t.field("rightChoice", &M::rightChoice);
-  t.field("wrongChoice", &M::wrongChoice);
-  t.field("playsCount", &M::playsCount);
-  t.field("canCheck", &M::canCheck);
-  t.field("lives", &M::lives);
-  t.field("correctAnswer", &M::correctAnswer);
-  t.field("selectedCharacter", &M::selectedCharacter);
-  t.field("gameOverPopUp", &M::gameOverPopUp);
-  t.field("youWonPopUp", &M::youWonPopUp);
-  t.field("isGameOver", &M::isGameOver);
-  t.field("isAnimate", &M::isAnimate);
-  t.field("tapHint", &M::tapHint);
-  t.op("GameStart", &M::GameStart);
-  t.op("SwitchGlass", &M::SwitchGlass);
-  t.op("RightChoice", &M::RightChoice);
-  t.op("WrongChoice", &M::WrongChoice);
-  t.op("Reset", &M::Reset);
-  t.op("UnParentBall", &M::UnParentBall);
-  t.op("GameOverFail", &M::GameOverFail);
-  t.op("YouWon", &M::YouWon);
-  t.op("RestartLevel", &M::RestartLevel);
-  t.op("GameOverOk", &M::GameOverOk);
-  t.op("GameCompleteOk", &M::GameCompleteOk);
-  t.routine("GameStartE", &M::GameStartE);
-  t.routine("GlassAnimationE", &M::GlassAnimationE);
-  t.routine("ResetE", &M::ResetE);
+  HT_FIELDS(t, glass, tempPos1, tempPos2, animTime, numberList, deletedList, random1, random2,
+            maxSwitch, switchCount, initialAnimTime, randomItem1, randomItem2, glassParent,
+            _tweenPosGlassParent, ball, ballParent, glassPos, rightChoice, wrongChoice, playsCount,
+            canCheck, lives, correctAnswer, selectedCharacter, gameOverPopUp, youWonPopUp,
+            isGameOver, isAnimate, tapHint);
+  HT_OPS(t, GameStart, SwitchGlass, RightChoice, WrongChoice, Reset, UnParentBall, GameOverFail,
+         YouWon, RestartLevel, GameOverOk, GameCompleteOk);
+  HT_ROUTINES(t, GameStartE, GlassAnimationE, ResetE);
 }
 
 HT_REGISTER(Glass) {
-  t.field("miniGame4Manager", &Glass::miniGame4Manager);
-  t.field("_miniGame4Manager", &Glass::_miniGame4Manager);
-  t.op("ObjectPointerDown", &Glass::ObjectPointerDown);
+  HT_FIELDS(t, miniGame4Manager, _miniGame4Manager);
+  HT_OPS(t, ObjectPointerDown);
 }
 
 namespace {

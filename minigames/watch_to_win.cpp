@@ -12,11 +12,8 @@
 namespace ht {
 
 HT_REGISTER(WatchToWin) {
-  t.field("lostPopup", &WatchToWin::lostPopup);
-  t.field("wonPopup", &WatchToWin::wonPopup);
-  t.field("button", &WatchToWin::button);
-  t.op("Watch", &WatchToWin::Watch);
-  t.op("AfterVideo", &WatchToWin::AfterVideo);
+  HT_FIELDS(t, lostPopup, wonPopup, button);
+  HT_OPS(t, Watch, AfterVideo);
 }
 
 void WatchToWin::OnEnable() {

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/reflect.h"
 #include "monetization/firebase_manager.h"
+#include "monetization/layer.h"
 #include "monetization/platform/services.h"
 #include "monetization/rv_manager.h"
 #include "monetization/tessivo.h"
@@ -14,40 +15,25 @@
 namespace ht {
 
 HT_REGISTER(AdmobRVInter) {
-  t.field("adRewarded", &AdmobRVInter::adRewarded);
-  t.field("adCompleted", &AdmobRVInter::adCompleted);
-  t.field("adFailed", &AdmobRVInter::adFailed);
-  t.field("invokeLoadCall", &AdmobRVInter::invokeLoadCall);
-  t.field("retryAttempt", &AdmobRVInter::retryAttempt);
-  t.op("loadAdmobRVInter", &AdmobRVInter::loadAdmobRVInter);
-  t.op("invokeLoadAd", &AdmobRVInter::invokeLoadAd);
+  HT_FIELDS(t, adRewarded, adCompleted, adFailed, invokeLoadCall, retryAttempt);
+  HT_OPS(t, loadAdmobRVInter, invokeLoadAd);
 }
 
 namespace {
-Ref<AdmobRVInter> known;
+layer::Known<AdmobRVInter> known;
 using F = FirebaseManager;
-void L(const std::string& m) {
-  Tessivo::Log(m);
-}
-services::AdNetwork& Admob() {
-  return services::Services::Get().admob();
-}
 }  // namespace
 
 AdmobRVInter* AdmobRVInter::Instance() {
-  if (AdmobRVInter* m = known.get()) return m;
-  Engine* e = Engine::TryGet();
-  AdmobRVInter* found = e ? e->FindObjectOfType<AdmobRVInter>() : nullptr;
-  known = found;
-  return found;
+  return known.Get();
 }
 
 void AdmobRVInter::Awake() {
-  if (!known.get()) known = this;
+  known.Awake(this);
 }
 
 void AdmobRVInter::OnDestroy() {
-  if (known.get() == this) known.reset();
+  known.Destroyed(this);
 }
 
 void AdmobRVInter::Update() {
@@ -71,20 +57,21 @@ void AdmobRVInter::loadAdmobRVInter() {
   F::Instance().logAdmobData(F::AdStatus::AdRequest, F::AdFormats::RewardedInterestitial, nullptr,
                              nullptr);
   if (_rewardedInterstitialAd) {
-    Admob().Destroy(_rewardedInterstitialAd);
+    layer::Network(true).Destroy(_rewardedInterstitialAd);
     _rewardedInterstitialAd = 0;
   }
   Ref<AdmobRVInter> self(this);
   services::AdListener h = Handlers();
   h.loadFailed = [](services::AdId, const std::string& e) {
-    L("rewarded interstitial ad failed to load an ad with error : " + e);
+    layer::Log("rewarded interstitial ad failed to load an ad with error : " + e);
   };
   h.loaded = [self](services::AdId id) {
-    L("Rewarded interstitial ad loaded with response : " + Admob().name() + " ad " +
-      std::to_string(id));
+    layer::Log("Rewarded interstitial ad loaded with response : " + layer::Network(true).name() +
+               " ad " + std::to_string(id));
     if (AdmobRVInter* m = self.get()) m->_rewardedInterstitialAd = id;
   };
-  Admob().Load(services::AdUnitFormat::RewardedInterstitial, {t->AdmobRVInterID, {}}, std::move(h));
+  layer::Network(true).Load(services::AdUnitFormat::RewardedInterstitial, {t->AdmobRVInterID, {}},
+                            std::move(h));
 }
 
 void AdmobRVInter::invokeLoadAd() {
@@ -94,7 +81,7 @@ void AdmobRVInter::invokeLoadAd() {
 }
 
 bool AdmobRVInter::isRewardedIntertitialAvailable() {
-  return _rewardedInterstitialAd && Admob().IsReady(_rewardedInterstitialAd);
+  return _rewardedInterstitialAd && layer::Network(true).IsReady(_rewardedInterstitialAd);
 }
 
 void AdmobRVInter::showAdmobRVInter(const std::string& placeHolderName,
@@ -105,11 +92,12 @@ void AdmobRVInter::showAdmobRVInter(const std::string& placeHolderName,
   // The reward belongs to the ad about to be shown.
   adRewarded = false;
   if (isRewardedIntertitialAvailable()) {
-    Admob().Show(_rewardedInterstitialAd, placeHolderName);
+    layer::Network(true).Show(_rewardedInterstitialAd, placeHolderName);
     return;
   }
-  L("Admob RV Inter Failed to Show. Either it is Null of is not Able to Show. Trying to Load "
-    "Again.");
+  layer::Log(
+      "Admob RV Inter Failed to Show. Either it is Null of is not Able to Show. Trying to Load "
+      "Again.");
   adFailed = true;
   invokeLoadCall = true;
 }
@@ -127,7 +115,7 @@ services::AdListener AdmobRVInter::Handlers() {
     AdmobRVInter* m = self.get();
     if (!m) return;
     if (Tessivo* t = Tessivo::Instance()) t->enableOpenAdsWhichWereTemporarilyPaused();
-    L("Rewarded interstitial ad full screen content closed.");
+    layer::Log("Rewarded interstitial ad full screen content closed.");
     if (m->adRewarded) {
       m->adRewarded = false;
       m->adCompleted = true;
@@ -140,12 +128,14 @@ services::AdListener AdmobRVInter::Handlers() {
     AdmobRVInter* m = self.get();
     if (!m) return;
     m->adFailed = true;
-    L("Rewarded interstitial ad failed to open full screen content with error : " + e);
+    layer::Log("Rewarded interstitial ad failed to open full screen content with error : " + e);
     m->invokeLoadCall = true;
   };
-  l.impression = [](services::AdId) { L("Rewarded interstitial ad recorded an impression."); };
+  l.impression = [](services::AdId) {
+    layer::Log("Rewarded interstitial ad recorded an impression.");
+  };
   l.clicked = [](services::AdId, const services::AdPaidValue&) {
-    L("Rewarded interstitial ad was clicked.");
+    layer::Log("Rewarded interstitial ad was clicked.");
     if (Tessivo* t = Tessivo::Instance())
       F::Instance().logAdmobData(F::AdStatus::AdClick, F::AdFormats::RewardedInterestitial,
                                  &t->Placeholder_RVInter, nullptr);
@@ -153,8 +143,8 @@ services::AdListener AdmobRVInter::Handlers() {
   l.paid = [](services::AdId, const services::AdPaidValue& v) {
     Tessivo* t = Tessivo::Instance();
     if (!t) return;
-    L("Rewarded interstitial ad paid " + std::to_string(v.valueMicros) + " " + v.currencyCode +
-      ".");
+    layer::Log("Rewarded interstitial ad paid " + std::to_string(v.valueMicros) + " " +
+               v.currencyCode + ".");
     auto& ext = Tessivo::extensions();
     if (ext.forwardRevenue) ext.forwardRevenue(false, &v);
     if (ext.trackAd) ext.trackAd("RV", t->Placeholder_RVInter, t->AdmobRVInterID, "Admob");

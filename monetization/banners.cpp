@@ -3,47 +3,27 @@
 #include "engine/engine.h"
 #include "engine/reflect.h"
 #include "monetization/firebase_manager.h"
+#include "monetization/layer.h"
 #include "monetization/platform/ad_display.h"
 #include "monetization/platform/services.h"
 
 namespace ht {
 
 HT_REGISTER(AdmobBanners) {
-  t.field("CurrentSimpleBannerPosition", &AdmobBanners::CurrentSimpleBannerPosition);
-  t.field("CurrentBigBannerPosition", &AdmobBanners::CurrentBigBannerPosition);
-  t.field("isCurrentoverRideFirebaseSize", &AdmobBanners::isCurrentoverRideFirebaseSize);
-  t.field("lastCollapsible", &AdmobBanners::lastCollapsible);
-  t.op("hideBanner", &AdmobBanners::hideBanner);
-  t.op("hideBigBanner", &AdmobBanners::hideBigBanner);
+  HT_FIELDS(t, CurrentSimpleBannerPosition, CurrentBigBannerPosition, isCurrentoverRideFirebaseSize,
+            lastCollapsible);
+  HT_OPS(t, hideBanner, hideBigBanner);
 }
 
 HT_REGISTER(MaxBanners) {
-  t.field("CurrentSimpleBannerPosition", &MaxBanners::CurrentSimpleBannerPosition);
-  t.field("CurrentBigBannerPosition", &MaxBanners::CurrentBigBannerPosition);
-  t.field("isBannerOverridden", &MaxBanners::isBannerOverridden);
-  t.op("hideBanner", &MaxBanners::hideBanner);
-  t.op("hideBigBanner", &MaxBanners::hideBigBanner);
+  HT_FIELDS(t, CurrentSimpleBannerPosition, CurrentBigBannerPosition, isBannerOverridden);
+  HT_OPS(t, hideBanner, hideBigBanner);
 }
 
 namespace {
 using F = FirebaseManager;
-void L(const std::string& m) {
-  Tessivo::Log(m);
-}
-services::AdNetwork& Network(bool admob) {
-  auto& s = services::Services::Get();
-  return admob ? s.admob() : s.max();
-}
-template <class T>
-T* Find(Ref<T>& known) {
-  if (T* t = known.get()) return t;
-  Engine* e = Engine::TryGet();
-  T* found = e ? e->FindObjectOfType<T>() : nullptr;
-  known = found;
-  return found;
-}
-Ref<AdmobBanners> knownAdmob;
-Ref<MaxBanners> knownMax;
+layer::Known<AdmobBanners> knownAdmob;
+layer::Known<MaxBanners> knownMax;
 
 std::string B(bool v) {
   return v ? "True" : "False";
@@ -55,11 +35,12 @@ services::AdListener BannerHandlers(bool admob, bool big, services::AdId* view) 
   l.loaded = [admob, big, view](services::AdId id) {
     Tessivo* t = Tessivo::Instance();
     if (!t) return;
-    L(big ? "BigBannerHandleAdLoaded event received" : "BannerHandleAdLoaded event received");
+    layer::Log(big ? "BigBannerHandleAdLoaded event received"
+                   : "BannerHandleAdLoaded event received");
     bool& hideSent = big ? t->bigBannerHideCallSent : t->bannerHideCallSent;
     if (hideSent) {
       // A hide arrived while it was loading.
-      Network(admob).Destroy(id);
+      layer::Network(admob).Destroy(id);
       if (*view == id) *view = 0;
       hideSent = false;
       return;
@@ -71,16 +52,17 @@ services::AdListener BannerHandlers(bool admob, bool big, services::AdId* view) 
               "DefaultAdmobBannerID", "Admob");
   };
   l.loadFailed = [admob, big](services::AdId, const std::string& e) {
-    L(std::string(big ? "BigBannerHandleFailedToReceiveAd" : "BannerHandleFailedToReceiveAd") +
-      " event received with message: " + e);
+    layer::Log(
+        std::string(big ? "BigBannerHandleFailedToReceiveAd" : "BannerHandleFailedToReceiveAd") +
+        " event received with message: " + e);
     if (Tessivo* t = Tessivo::Instance(); t && !admob)
       (big ? t->BigbannerBeingShown : t->bannerBeingShown) = false;
   };
   l.clicked = [admob, big](services::AdId, const services::AdPaidValue& info) {
     Tessivo* t = Tessivo::Instance();
     if (!t) return;
-    if (admob && big) L("BigBannerHandleAdOpened event received");
-    L("BannerAd Clicked");
+    if (admob && big) layer::Log("BigBannerHandleAdOpened event received");
+    layer::Log("BannerAd Clicked");
     t->pauseOpenAdsTemporarily();
     t->enableOpenAdsWhichWereTemporarilyPaused();
     t->isBannerClicked = true;
@@ -99,20 +81,20 @@ services::AdListener BannerHandlers(bool admob, bool big, services::AdId* view) 
     const std::string* place = big ? &t->Placeholder_BigBanner : &t->Placeholder_Banner;
     auto& ext = Tessivo::extensions();
     if (admob) {
-      L(std::string(big ? "onBigBannerAdPaid " : "onBannerAdPaid ") +
-        std::to_string(double(v.valueMicros) / 1e6) + " " + v.currencyCode);
+      layer::Log(std::string(big ? "onBigBannerAdPaid " : "onBannerAdPaid ") +
+                 std::to_string(double(v.valueMicros) / 1e6) + " " + v.currencyCode);
       f.logAdmobData(F::AdStatus::AdPaid, format, place, &v);
     } else if (f.isFirebaseOkToUse()) {
       f.logAdImpression(v);
-      L(big ? "OnAdRevenuePaidEventBigBanner done" : "OnAdRevenuePaidEventBanner done");
+      layer::Log(big ? "OnAdRevenuePaidEventBigBanner done" : "OnAdRevenuePaidEventBanner done");
       f.logMaxAdData(F::AdStatus::AdPaid, format, place, &v);
       if (big && ext.trackAd) ext.trackAd("Banner", *place, v.adUnitId, v.networkName);
     }
     if (f.SDKsessionNumber <= 1) f.logEvent("D0_Banner_Imp");
     if (ext.forwardRevenue) ext.forwardRevenue(!admob, &v);
-    if (!admob) L("OnAdRevenuePaidEvent done");
+    if (!admob) layer::Log("OnAdRevenuePaidEvent done");
   };
-  if (admob) l.closed = [](services::AdId) { L("BannerHandleAdClosed event received"); };
+  if (admob) l.closed = [](services::AdId) { layer::Log("BannerHandleAdClosed event received"); };
   return l;
 }
 
@@ -128,7 +110,7 @@ services::BannerLayout Layout(int position, int w, int h) {
 
 // ---- AdMob ------------------------------------------------------------------------------------
 AdmobBanners* AdmobBanners::Instance() {
-  return Find(knownAdmob);
+  return knownAdmob.Get();
 }
 
 services::AdListener AdmobBanners::Handlers(bool big) {
@@ -143,16 +125,16 @@ void AdmobBanners::ShowBanner(AdSize adSize, int bannerPosition, bool CanBannerB
   isCurrentoverRideFirebaseSize = CanBannerBeAdaptive;
   CurrentSimpleBannerPosition = bannerPosition;
   CurrentSimpleBannerSize = adSize;
-  L("Banner Size is Adaptive:" + B(t->isBannerAdaptive) +
-    " Unless it is Overridden: Override Value is " + B(CanBannerBeAdaptive));
+  layer::Log("Banner Size is Adaptive:" + B(t->isBannerAdaptive) +
+             " Unless it is Overridden: Override Value is " + B(CanBannerBeAdaptive));
   bool adaptive = t->isBannerAdaptive && CanBannerBeAdaptive;
   if (adaptive) {
     CurrentSimpleBannerSize = {services::ScreenWidthDp(), services::AdaptiveBannerHeightDp()};
-    L("Showing Adaptive Banner");
+    layer::Log("Showing Adaptive Banner");
   } else {
-    L("Showing Custom Size Banner");
+    layer::Log("Showing Custom Size Banner");
   }
-  auto& net = Network(true);
+  auto& net = layer::Network(true);
   if (SimplebannerView) net.Destroy(SimplebannerView);
   SimplebannerView = 0;
   services::BannerLayout layout = Layout(CurrentSimpleBannerPosition, CurrentSimpleBannerSize.width,
@@ -160,7 +142,7 @@ void AdmobBanners::ShowBanner(AdSize adSize, int bannerPosition, bool CanBannerB
   layout.adaptive = adaptive;
   lastCollapsible.clear();
   if (CanBannerBeCollapseAble && t->isBannerCollapseable) {
-    L("Banners are Collapseable");
+    layer::Log("Banners are Collapseable");
     int p = CurrentSimpleBannerPosition;
     if (p == 0 || p == 2 || p == 3) lastCollapsible = "top";
     if (p == 1 || p == 4 || p == 5) lastCollapsible = "bottom";
@@ -177,9 +159,9 @@ void AdmobBanners::hideBanner() {
   t->bannerHideCallSent = true;
   t->bannerBeingShown = false;
   if (SimplebannerView) {
-    Network(true).Destroy(SimplebannerView);
+    layer::Network(true).Destroy(SimplebannerView);
     SimplebannerView = 0;
-    L("Hiding BannerAds");
+    layer::Log("Hiding BannerAds");
   }
 }
 
@@ -188,7 +170,7 @@ void AdmobBanners::showBigBanner(int bigBannerPosition) {
   if (!t) return;
   t->bigBannerHideCallSent = false;
   CurrentBigBannerPosition = bigBannerPosition;
-  auto& net = Network(true);
+  auto& net = layer::Network(true);
   if (BigBannerView) net.Destroy(BigBannerView);
   AdSize mrec = AdSize::MediumRectangle();
   BigBannerView =
@@ -204,15 +186,15 @@ void AdmobBanners::hideBigBanner() {
   t->bigBannerHideCallSent = true;
   t->BigbannerBeingShown = false;
   if (BigBannerView) {
-    Network(true).Destroy(BigBannerView);
+    layer::Network(true).Destroy(BigBannerView);
     BigBannerView = 0;
-    L("Hiding BigBannerAds: ");
+    layer::Log("Hiding BigBannerAds: ");
   }
 }
 
 // ---- MAX ----------------------------------------------------------------------------------------
 MaxBanners* MaxBanners::Instance() {
-  return Find(knownMax);
+  return knownMax.Get();
 }
 
 services::AdListener MaxBanners::Handlers(bool big) {
@@ -225,24 +207,25 @@ void MaxBanners::ShowBanner(int bannerPosition, bool canBannerBeAdaptive) {
   t->bannerHideCallSent = false;
   isBannerOverridden = canBannerBeAdaptive;
   CurrentSimpleBannerPosition = bannerPosition;
-  L("Banner Size is Adaptive:" + B(t->isBannerAdaptive) +
-    " Unless it is Overridden: Override Value is " + B(isBannerOverridden));
+  layer::Log("Banner Size is Adaptive:" + B(t->isBannerAdaptive) +
+             " Unless it is Overridden: Override Value is " + B(isBannerOverridden));
   if (!t->AdsSDKInitialized) {
     t->bannerCalledBeforeInit = true;
-    L(" Calling Show Banner SDK is not Initialized. Make sure you have called init funtion.");
+    layer::Log(
+        " Calling Show Banner SDK is not Initialized. Make sure you have called init funtion.");
     return;
   }
   services::BannerLayout layout;
   if (t->isBannerAdaptive && isBannerOverridden) {
     layout = Layout(bannerPosition, services::ScreenWidthDp(), services::AdaptiveBannerHeightDp());
     layout.adaptive = true;
-    L("Showing Adaptive Banner");
+    layer::Log("Showing Adaptive Banner");
   } else {
-    L("Showing Banner: Size Banner");
+    layer::Log("Showing Banner: Size Banner");
     layout = Layout(bannerPosition, 320, 50);
     layout.blackBackground = true;
   }
-  auto& net = Network(false);
+  auto& net = layer::Network(false);
   // One banner per unit: creating it again replaces the old one.
   if (banner) net.Destroy(banner);
   banner =
@@ -255,8 +238,8 @@ void MaxBanners::hideBanner() {
   if (!t) return;
   t->bannerHideCallSent = true;
   t->bannerBeingShown = false;
-  L("Hiding BannerAds");
-  if (banner) Network(false).Destroy(banner);
+  layer::Log("Hiding BannerAds");
+  if (banner) layer::Network(false).Destroy(banner);
   banner = 0;
 }
 
@@ -266,11 +249,11 @@ void MaxBanners::showBigBanner(int bigBannerPosition) {
   t->bigBannerHideCallSent = false;
   CurrentBigBannerPosition = bigBannerPosition;
   if (!t->AdsSDKInitialized) {
-    L("SDK is not Initialized. Make sure you have called init function.");
+    layer::Log("SDK is not Initialized. Make sure you have called init function.");
     return;
   }
   F::Instance().logMaxAdData(F::AdStatus::AdRequest, F::AdFormats::MedRect, nullptr, nullptr);
-  auto& net = Network(false);
+  auto& net = layer::Network(false);
   if (mrec) net.Destroy(mrec);
   mrec =
       net.Load(services::AdUnitFormat::MedRect,
@@ -282,8 +265,8 @@ void MaxBanners::hideBigBanner() {
   if (!t) return;
   t->bigBannerHideCallSent = true;
   t->BigbannerBeingShown = false;
-  L("Hiding BigBannerAds: ");
-  if (mrec) Network(false).Destroy(mrec);
+  layer::Log("Hiding BigBannerAds: ");
+  if (mrec) layer::Network(false).Destroy(mrec);
   mrec = 0;
 }
 

@@ -9,12 +9,8 @@
 namespace ht {
 
 HT_REGISTER(DailyNotification) {
-  t.field("channelID", &DailyNotification::channelID);
-  t.field("channelName", &DailyNotification::channelName);
-  t.field("NotificationID", &DailyNotification::NotificationID);
-  t.field("Hours", &DailyNotification::Hours);
-  t.field("MessageText", &DailyNotification::MessageText);
-  t.op("ScheduleCustom", &DailyNotification::ScheduleCustom);
+  HT_FIELDS(t, channelID, channelName, NotificationID, Hours, MessageText);
+  HT_OPS(t, ScheduleCustom);
 }
 
 void DailyNotification::Start() {

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "monetization/kids_profile.h"
+#include "monetization/layer.h"
 #include "monetization/open_ads.h"
 #include "monetization/platform/services.h"
 
@@ -19,10 +20,6 @@ constexpr const char* kNotReady = "Firebase is not Ready to use for Analytics.";
 constexpr const char* kHasIssues = "Firebase has issues cannot log Event.";
 constexpr double kFetchCacheSeconds = 12 * 3600;
 
-void L(const std::string& msg) {
-  Tessivo::Log(msg);
-}
-
 services::AnalyticsClient& Analytics() {
   return services::Services::Get().analytics();
 }
@@ -30,7 +27,7 @@ services::AnalyticsClient& Analytics() {
 // The kids-store profile keeps attribution off: nothing starts it, nothing reaches it.
 bool AttributionAllowed() {
   if (KidsProfile::Current().AttributionAllowed()) return true;
-  L("Kids-store profile: attribution stays off.");
+  layer::Log("Kids-store profile: attribution stays off.");
   return false;
 }
 
@@ -88,7 +85,7 @@ FirebaseManager& FirebaseManager::Instance() {
 void FirebaseManager::updateSessionNumber() {
   SDKsessionNumber = PlayerPrefs::GetInt(kSessionKey, SDKsessionNumber) + 1;
   PlayerPrefs::SetInt(kSessionKey, SDKsessionNumber);
-  L("User Session No is " + std::to_string(SDKsessionNumber));
+  layer::Log("User Session No is " + std::to_string(SDKsessionNumber));
 }
 
 void FirebaseManager::setFirebaseRemoteValuesGameLogicFN(
@@ -127,10 +124,10 @@ void FirebaseManager::Continue(bool available, const std::string& status) {
   defaults.clear();
   for (auto& [k, v] : DefaultsTable(*t)) defaults[k] = v;
   if (customRemoteValuesFuntion) customRemoteValuesFuntion(defaults);
-  L("Custom Default Values Set.");
+  layer::Log("Custom Default Values Set.");
   services::Services::Get().remoteConfig().SetDefaults(defaults, [this](bool) {
     _FirebaseOkToUse = true;
-    L("Firebase is ready");
+    layer::Log("Firebase is ready");
     Tessivo* t = Tessivo::Instance();
     if (!t || !t->GetValuesFromFirebase) return;
     FetchAndApply();
@@ -258,7 +255,7 @@ void FirebaseManager::OnActivated() {
        << " areRewardedAdmob:" << b(t.areRewardedAdmob) << " isRVInterAdmob:" << b(t.isRVInterAdmob)
        << " isBannerCollapseable:" << b(t.isBannerCollapseable)
        << " logAdRequests:" << b(logAdRequests) << " logBannerAdData:" << b(logBannerAdData);
-  L(line.str());
+  layer::Log(line.str());
   if (t.isTestModeEnabled) {
     t.AdmobBannerID = t.AdmobBigBannerID = "ca-app-pub-3940256099942544/6300978111";
     t.AdmobOpenAdID = "ca-app-pub-3940256099942544/3419835294";
@@ -267,7 +264,7 @@ void FirebaseManager::OnActivated() {
     t.AdmobRVInterID = "ca-app-pub-3940256099942544/5354046379";
   }
   t.lastAdShownTime -= t.adTimerInter;
-  L("Setting LAST at Fetch Complete.");
+  layer::Log("Setting LAST at Fetch Complete.");
   if (auto& f = Tessivo::extensions().initAttribution; f && AttributionAllowed()) f(true);
   if (t.isRVInterAdmob) t.enabelRVInterAds();
   StartOpenAds(t);
@@ -276,10 +273,10 @@ void FirebaseManager::OnActivated() {
 
 bool FirebaseManager::shouldShowOpenAdsBasedOnSessionNo() {
   if (SDKsessionNumber < SDKSessionNumberToShowOpenAdFrom) {
-    L("OpenAds are Disabled because of Session Numbers.");
+    layer::Log("OpenAds are Disabled because of Session Numbers.");
     return false;
   }
-  L("Session Check Matched for OpenAds. Should Show OpenAds.");
+  layer::Log("Session Check Matched for OpenAds. Should Show OpenAds.");
   return true;
 }
 
@@ -298,12 +295,12 @@ bool EventsOff() {
 void FirebaseManager::logEvent(const std::string& eventName) {
   Forward(eventName);
   if (EventsOff()) {
-    L(kLogsOff);
+    layer::Log(kLogsOff);
   } else if (_FirebaseOkToUse) {
     Send(eventName, {});
-    L("FBEvent Loged: " + eventName);
+    layer::Log("FBEvent Loged: " + eventName);
   } else {
-    L(kNotReady);
+    layer::Log(kNotReady);
   }
 }
 
@@ -311,39 +308,40 @@ void FirebaseManager::logEventWithStringValueParameter(const std::string& eventN
                                                        const std::string& parameterName,
                                                        const std::string& parameterValue) {
   Forward(eventName);
-  if (EventsOff()) return L(kLogsOff);
-  if (!_FirebaseOkToUse) return L(kNotReady);
+  if (EventsOff()) return layer::Log(kLogsOff);
+  if (!_FirebaseOkToUse) return layer::Log(kNotReady);
   if (parameterName.empty() || parameterValue.empty()) {
     Send(eventName, {});
     return;
   }
   Send(eventName, {{parameterName, parameterValue}});
-  L("FBEvent Loged Parameterized: " + eventName + " " + parameterName + " " + parameterValue);
+  layer::Log("FBEvent Loged Parameterized: " + eventName + " " + parameterName + " " +
+             parameterValue);
 }
 
 void FirebaseManager::logEventWithIntValueParameter(const std::string& eventName,
                                                     const std::string& parameterName,
                                                     int parameterValue) {
-  if (EventsOff()) return L(kLogsOff);
-  if (!_FirebaseOkToUse) return L(kNotReady);
+  if (EventsOff()) return layer::Log(kLogsOff);
+  if (!_FirebaseOkToUse) return layer::Log(kNotReady);
   if (parameterName.empty()) {
     Send(eventName, {});
     return;
   }
   Send(eventName, {{parameterName, int64_t(parameterValue)}});
-  L("FBEvent Loged Parameterized: " + eventName + " " + parameterName + " " +
-    std::to_string(parameterValue));
+  layer::Log("FBEvent Loged Parameterized: " + eventName + " " + parameterName + " " +
+             std::to_string(parameterValue));
 }
 
 void FirebaseManager::logLevelProgression(LevelStatus levelStatus, LevelType levelType,
                                           int LevelNumber, LevelFailReason levelFailReason) {
-  L(std::string("ProgressionEvent::") + Name(levelStatus) + ":" + Name(levelType) + ":" +
-    std::to_string(LevelNumber) + ": " + Name(levelFailReason));
+  layer::Log(std::string("ProgressionEvent::") + Name(levelStatus) + ":" + Name(levelType) + ":" +
+             std::to_string(LevelNumber) + ": " + Name(levelFailReason));
   currentLevelNumber = LevelNumber;
   currentLevelStatus = Name(levelStatus);
   currentLevelType = Name(levelType);
-  if (EventsOff()) return L(kLogsOff);
-  if (!_FirebaseOkToUse) return L(kHasIssues);
+  if (EventsOff()) return layer::Log(kLogsOff);
+  if (!_FirebaseOkToUse) return layer::Log(kHasIssues);
   Send(Name(levelStatus), {{"LevelType", currentLevelType},
                            {"LevelNo", int64_t(currentLevelNumber)},
                            {"LevelFailReason", std::string(Name(levelFailReason))}});
@@ -352,8 +350,8 @@ void FirebaseManager::logLevelProgression(LevelStatus levelStatus, LevelType lev
 void FirebaseManager::logAdmobData(AdStatus adStatus, AdFormats adFormat,
                                    const std::string* placeholderName,
                                    const services::AdPaidValue* admobData) {
-  if (EventsOff()) return L(kLogsOff);
-  if (!_FirebaseOkToUse) return L(kHasIssues);
+  if (EventsOff()) return layer::Log(kLogsOff);
+  if (!_FirebaseOkToUse) return layer::Log(kHasIssues);
   bool paid = adStatus == AdStatus::AdPaid && admobData;
   services::Params p;
   p.emplace_back("Placeholder", placeholderName ? *placeholderName : std::string("N.A"));
@@ -369,20 +367,21 @@ void FirebaseManager::logAdmobData(AdStatus adStatus, AdFormats adFormat,
   p.emplace_back("LevelType", currentLevelType);
   p.emplace_back("AdFormat", std::string(Name(adFormat)));
   Send(Name(adStatus), p);
-  L("Admob Ad Data Log Successful");
+  layer::Log("Admob Ad Data Log Successful");
 }
 
 void FirebaseManager::logMaxAdData(AdStatus adStatus, AdFormats adFormat,
                                    const std::string* placeholderName,
                                    const services::AdPaidValue* maxAdData) {
-  if (EventsOff()) return L(kLogsOff);
-  if (adStatus == AdStatus::AdRequest && !logAdRequests) return L("Not logging ADREQUESTS to FB");
+  if (EventsOff()) return layer::Log(kLogsOff);
+  if (adStatus == AdStatus::AdRequest && !logAdRequests)
+    return layer::Log("Not logging ADREQUESTS to FB");
   if (adFormat == AdFormats::Banner && !logBannerAdData)
-    return L("Not logging BannerAd Data to FB");
-  if (!_FirebaseOkToUse) return L(kHasIssues);
+    return layer::Log("Not logging BannerAd Data to FB");
+  if (!_FirebaseOkToUse) return layer::Log(kHasIssues);
   bool request = adStatus == AdStatus::AdRequest;
   if (!request && !maxAdData)
-    return L(
+    return layer::Log(
         "Critical Issue Found, Max Data is Null and AdStatus is no Requesting. Check "
         "Integration.");
   services::Params p;
@@ -401,7 +400,7 @@ void FirebaseManager::logMaxAdData(AdStatus adStatus, AdFormats adFormat,
   p.emplace_back("LevelType", currentLevelType);
   p.emplace_back("AdFormat", std::string(Name(adFormat)));
   Send(Name(adStatus), p);
-  L(request ? "Max Request Data Log Successful" : "Max Ad Data Log Successful");
+  layer::Log(request ? "Max Request Data Log Successful" : "Max Ad Data Log Successful");
 }
 
 void FirebaseManager::logAdImpression(const services::AdPaidValue& v) {
@@ -419,27 +418,27 @@ void FirebaseManager::logAdImpression(const services::AdPaidValue& v) {
 int64_t FirebaseManager::getRemoteLong(const std::string& key, int64_t DefaultValue) {
   if (!_FirebaseOkToUse) return DefaultValue;
   int64_t v = services::Services::Get().remoteConfig().GetValue(key).AsLong().value_or(0);
-  L("Getting Remote Value for Key: " + key + " Value:" + std::to_string(v));
+  layer::Log("Getting Remote Value for Key: " + key + " Value:" + std::to_string(v));
   return v;
 }
 
 bool FirebaseManager::getRemoteValuebool(const std::string& key, bool DefaultValue) {
   if (!_FirebaseOkToUse) return DefaultValue;
   bool v = services::Services::Get().remoteConfig().GetValue(key).AsBool().value_or(false);
-  L("Getting Remote Value for Key: " + key + " Value:" + (v ? "True" : "False"));
+  layer::Log("Getting Remote Value for Key: " + key + " Value:" + (v ? "True" : "False"));
   return v;
 }
 
 double FirebaseManager::getValueDouble(const std::string& key, double DefaultValue) {
   if (!_FirebaseOkToUse) return DefaultValue;
-  L("Getting Remote Value for Key: " + key + " Value:" + std::to_string(DefaultValue));
+  layer::Log("Getting Remote Value for Key: " + key + " Value:" + std::to_string(DefaultValue));
   return services::Services::Get().remoteConfig().GetValue(key).AsDouble().value_or(0);
 }
 
 std::string FirebaseManager::getValueString(const std::string& key,
                                             const std::string& DefaultValue) {
   if (!_FirebaseOkToUse) return DefaultValue;
-  L("Getting Remote Value for Key: " + key + " Value:" + DefaultValue);
+  layer::Log("Getting Remote Value for Key: " + key + " Value:" + DefaultValue);
   return services::Services::Get().remoteConfig().GetValue(key).AsString().value_or("");
 }
 

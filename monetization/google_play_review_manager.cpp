@@ -8,24 +8,20 @@
 namespace ht {
 
 HT_REGISTER(GooglePlayReviewManager) {
-  t.field("EnableInAppReview", &GooglePlayReviewManager::EnableInAppReview);
-  t.op("loadData", &GooglePlayReviewManager::loadData);
+  HT_FIELDS(t, EnableInAppReview);
+  HT_OPS(t, loadData);
 }
 
 namespace {
-Ref<GooglePlayReviewManager> known;
+layer::Known<GooglePlayReviewManager> known;
 }
 
 GooglePlayReviewManager* GooglePlayReviewManager::Instance() {
-  if (GooglePlayReviewManager* g = known.get()) return g;
-  Engine* e = Engine::TryGet();
-  GooglePlayReviewManager* found = e ? e->FindObjectOfType<GooglePlayReviewManager>() : nullptr;
-  if (found) known = found;
-  return found;
+  return known.Get();
 }
 
 void GooglePlayReviewManager::OnDestroy() {
-  if (known.get() == this) known.reset();
+  known.Destroyed(this);
 }
 
 void GooglePlayReviewManager::loadData() {

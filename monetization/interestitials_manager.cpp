@@ -6,42 +6,32 @@
 #include "engine/engine.h"
 #include "engine/reflect.h"
 #include "monetization/firebase_manager.h"
+#include "monetization/layer.h"
 #include "monetization/platform/services.h"
 #include "monetization/tessivo.h"
 
 namespace ht {
 
 HT_REGISTER(InterestitialsManager) {
-  t.field("retryAttempt", &InterestitialsManager::retryAttempt);
-  t.op("loadInterestitials", &InterestitialsManager::loadInterestitials);
+  HT_FIELDS(t, retryAttempt);
+  HT_OPS(t, loadInterestitials);
 }
 
 namespace {
-Ref<InterestitialsManager> known;
+layer::Known<InterestitialsManager> known;
 using F = FirebaseManager;
-void L(const std::string& m) {
-  Tessivo::Log(m);
-}
-services::AdNetwork& Network(bool admob) {
-  auto& s = services::Services::Get();
-  return admob ? s.admob() : s.max();
-}
 }  // namespace
 
 InterestitialsManager* InterestitialsManager::Instance() {
-  if (InterestitialsManager* m = known.get()) return m;
-  Engine* e = Engine::TryGet();
-  InterestitialsManager* found = e ? e->FindObjectOfType<InterestitialsManager>() : nullptr;
-  known = found;
-  return found;
+  return known.Get();
 }
 
 void InterestitialsManager::Awake() {
-  if (!known.get()) known = this;
+  known.Awake(this);
 }
 
 void InterestitialsManager::OnDestroy() {
-  if (known.get() == this) known.reset();
+  known.Destroyed(this);
 }
 
 void InterestitialsManager::Start() {
@@ -68,17 +58,17 @@ void InterestitialsManager::loadInterestitials() {
     loadAdmobInterAd();
     return;
   }
-  if (maxAd_) Network(false).Destroy(maxAd_);
-  maxAd_ = Network(false).Load(services::AdUnitFormat::Interstitial,
-                               {t->ApplovoinInterestitialUnitID, {}},
-                               maxSubscribed_ ? MaxHandlers() : services::AdListener{});
+  if (maxAd_) layer::Network(false).Destroy(maxAd_);
+  maxAd_ = layer::Network(false).Load(services::AdUnitFormat::Interstitial,
+                                      {t->ApplovoinInterestitialUnitID, {}},
+                                      maxSubscribed_ ? MaxHandlers() : services::AdListener{});
   F::Instance().logMaxAdData(F::AdStatus::AdRequest, F::AdFormats::Interestitial, nullptr, nullptr);
 }
 
 void InterestitialsManager::loadAdmobInterAd() {
   Tessivo* t = Tessivo::Instance();
   if (!t) return;
-  auto& net = Network(true);
+  auto& net = layer::Network(true);
   if (AdmobInterestitialAd) {
     net.Destroy(AdmobInterestitialAd);
     AdmobInterestitialAd = 0;
@@ -86,13 +76,13 @@ void InterestitialsManager::loadAdmobInterAd() {
   Ref<InterestitialsManager> self(this);
   services::AdListener l;
   l.loadFailed = [](services::AdId, const std::string& e) {
-    L("AdmobInterHandleFailedToReceiveAd event received with message: " + e);
+    layer::Log("AdmobInterHandleFailedToReceiveAd event received with message: " + e);
   };
   l.loaded = [self](services::AdId id) {
     InterestitialsManager* m = self.get();
     if (!m) return;
     m->AdmobInterestitialAd = id;
-    L("AdmobInterHandleAdLoaded event received");
+    layer::Log("AdmobInterHandleAdLoaded event received");
   };
   services::AdListener h = AdmobHandlers();
   h.loaded = l.loaded;
@@ -104,8 +94,8 @@ bool InterestitialsManager::isInterestitialReadyToShow() {
   Tessivo* t = Tessivo::Instance();
   if (!t) return false;
   bool ready = t->areIntertitialsAdmob
-                   ? AdmobInterestitialAd && Network(true).IsReady(AdmobInterestitialAd)
-                   : maxAd_ && Network(false).IsReady(maxAd_);
+                   ? AdmobInterestitialAd && layer::Network(true).IsReady(AdmobInterestitialAd)
+                   : maxAd_ && layer::Network(false).IsReady(maxAd_);
   if (ready) return true;
   loadInterestitials();
   return false;
@@ -116,17 +106,17 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
   if (!t) return false;
   if (InterestitialAdClosedEvent) InterAdClosedCallBack = std::move(InterestitialAdClosedEvent);
   if (!t->canShowInterBecauseOfTimeCheck()) {
-    L("Cannot Show Ads because of time.");
+    layer::Log("Cannot Show Ads because of time.");
     return false;
   }
   bool admob = t->areIntertitialsAdmob;
   services::AdId id = admob ? AdmobInterestitialAd : maxAd_;
-  if (id && Network(admob).IsReady(id)) {
+  if (id && layer::Network(admob).IsReady(id)) {
     t->pauseOpenAdsTemporarily();
-    Network(admob).Show(id, t->Placeholder_Inter);
+    layer::Network(admob).Show(id, t->Placeholder_Inter);
     return true;
   }
-  L("Inter Ad Failed to Show.");
+  layer::Log("Inter Ad Failed to Show.");
   loadInterestitials();
   return false;
 }
@@ -134,7 +124,8 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
 void InterestitialsManager::Closed(bool admob) {
   Tessivo* t = Tessivo::Instance();
   if (!t) return;
-  L(admob ? "AdmobInterHandleAdClosed event received" : "InterHandleAdClosed event received");
+  layer::Log(admob ? "AdmobInterHandleAdClosed event received"
+                   : "InterHandleAdClosed event received");
   t->lastAdShownTime = Tessivo::Now();
   loadInterestitials();
   t->AdShowingAtTheMoment = false;
@@ -153,7 +144,7 @@ void InterestitialsManager::Paid(bool admob, const services::AdPaidValue& v) {
   F& f = F::Instance();
   if (!admob && f.isFirebaseOkToUse()) {
     f.logAdImpression(v);
-    L("OnAdRevenuePaidEvent done");
+    layer::Log("OnAdRevenuePaidEvent done");
   }
   t->lastAdShownTime = Tessivo::Now();
   t->AdShowingAtTheMoment = true;
@@ -167,16 +158,16 @@ void InterestitialsManager::Paid(bool admob, const services::AdPaidValue& v) {
   if (ext.trackAd)
     ext.trackAd("Inter", t->Placeholder_Inter, admob ? "DefaultAdmobInterID" : v.adUnitId,
                 admob ? "Admob" : v.networkName);
-  if (!admob) L("OnAdRevenuePaidEvent done");
+  if (!admob) layer::Log("OnAdRevenuePaidEvent done");
 }
 
 services::AdListener InterestitialsManager::AdmobHandlers() {
   Ref<InterestitialsManager> self(this);
   services::AdListener l;
-  l.displayed = [](services::AdId) { L("AdmobInterHandleAdOpening event received"); };
-  l.impression = [](services::AdId) { L("AdmobInterHandleAdRecorded event received"); };
+  l.displayed = [](services::AdId) { layer::Log("AdmobInterHandleAdOpening event received"); };
+  l.impression = [](services::AdId) { layer::Log("AdmobInterHandleAdRecorded event received"); };
   l.clicked = [](services::AdId, const services::AdPaidValue&) {
-    L("AdmobInterHandleAdClicked event received");
+    layer::Log("AdmobInterHandleAdClicked event received");
     if (Tessivo* t = Tessivo::Instance())
       F::Instance().logAdmobData(F::AdStatus::AdClick, F::AdFormats::Interestitial,
                                  &t->Placeholder_Inter, nullptr);
@@ -185,7 +176,7 @@ services::AdListener InterestitialsManager::AdmobHandlers() {
     if (auto* m = self.get()) m->Closed(true);
   };
   l.showFailed = [](services::AdId, const std::string& e) {
-    L("AdmobInterHandleAdFailedToShowAd event received with error: " + e);
+    layer::Log("AdmobInterHandleAdFailedToShowAd event received with error: " + e);
     if (Tessivo* t = Tessivo::Instance()) t->enableOpenAdsWhichWereTemporarilyPaused();
   };
   l.paid = [self](services::AdId, const services::AdPaidValue& v) {
@@ -197,16 +188,16 @@ services::AdListener InterestitialsManager::AdmobHandlers() {
 services::AdListener InterestitialsManager::MaxHandlers() {
   Ref<InterestitialsManager> self(this);
   services::AdListener l;
-  l.loaded = [](services::AdId) { L("Inter Ad Loaded."); };
+  l.loaded = [](services::AdId) { layer::Log("Inter Ad Loaded."); };
   l.loadFailed = [self](services::AdId, const std::string& e) {
     InterestitialsManager* m = self.get();
     if (!m) return;
-    L("InterHandleFailedToReceiveAd event received with message: " + e);
+    layer::Log("InterHandleFailedToReceiveAd event received with message: " + e);
     m->retryAttempt += 1;
     m->retryDelay = std::pow(2.0, std::min(6, m->retryAttempt));
     m->Invoke("loadInterestitials", float(m->retryDelay));
   };
-  l.displayed = [](services::AdId) { L("InterHandleAdOpening event received"); };
+  l.displayed = [](services::AdId) { layer::Log("InterHandleAdOpening event received"); };
   l.clicked = [](services::AdId, const services::AdPaidValue& info) {
     if (Tessivo* t = Tessivo::Instance())
       F::Instance().logMaxAdData(F::AdStatus::AdClick, F::AdFormats::Interestitial,

@@ -1,5 +1,6 @@
 #include "monetization/layer.h"
 
+#include "monetization/platform/services.h"
 #include "monetization/tessivo.h"
 
 namespace ht::layer {
@@ -18,6 +19,11 @@ void PauseOpenAds() {
 
 void ReleaseOpenAdsPause() {
   if (Tessivo* t = Tessivo::Instance()) t->enableOpenAdsWhichWereTemporarilyPaused();
+}
+
+services::AdNetwork& Network(bool admob) {
+  auto& s = services::Services::Get();
+  return admob ? s.admob() : s.max();
 }
 
 bool TestMode() {

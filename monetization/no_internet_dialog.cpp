@@ -8,10 +8,8 @@
 namespace ht {
 
 HT_REGISTER(NoInternetDialog) {
-  t.field("landscape", &NoInternetDialog::landscape);
-  t.field("portrait", &NoInternetDialog::portrait);
-  t.op("quite", &NoInternetDialog::quite);
-  t.op("retry", &NoInternetDialog::retry);
+  HT_FIELDS(t, landscape, portrait);
+  HT_OPS(t, quite, retry);
 }
 
 GameObject* NoInternetDialog::CurrentPanel() const {

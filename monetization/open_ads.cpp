@@ -7,6 +7,7 @@
 #include "monetization/firebase_manager.h"
 #include "monetization/interestitials_manager.h"
 #include "monetization/kids_profile.h"
+#include "monetization/layer.h"
 #include "monetization/platform/services.h"
 #include "monetization/tessivo.h"
 
@@ -43,30 +44,15 @@ constexpr double kOpenAdLifeHours = 4;
 constexpr double kReturnGapSeconds = 30;
 constexpr float kShowDelay = 0.2f;
 
-void L(const std::string& m) {
-  Tessivo::Log(m);
-}
-services::AdNetwork& Network(bool admob) {
-  auto& s = services::Services::Get();
-  return admob ? s.admob() : s.max();
-}
-template <class T>
-T* Find(Ref<T>& known) {
-  if (T* t = known.get()) return t;
-  Engine* e = Engine::TryGet();
-  T* found = e ? e->FindObjectOfType<T>() : nullptr;
-  known = found;
-  return found;
-}
-Ref<AdmobOpenAds> knownAdmob;
-Ref<MaxOpenAds> knownMax;
+layer::Known<AdmobOpenAds> knownAdmob;
+layer::Known<MaxOpenAds> knownMax;
 }  // namespace
 
 AdmobOpenAds* AdmobOpenAds::Instance() {
-  return Find(knownAdmob);
+  return knownAdmob.Get();
 }
 MaxOpenAds* MaxOpenAds::Instance() {
-  return Find(knownMax);
+  return knownMax.Get();
 }
 
 OpenAdsBase* SelectedOpenAds() {
@@ -123,7 +109,7 @@ Routine OpenAdsBase::SplashWaitE() {
   co_await WaitForSeconds(wait);
   splashWait_ = {};
   if (!OnSplash()) co_return;
-  L("Scene Switched after Waiting for Ad. " + std::to_string(int(wait)) + "S");
+  layer::Log("Scene Switched after Waiting for Ad. " + std::to_string(int(wait)) + "S");
   if ((t = Tessivo::Instance())) Engine::Get().scenes().LoadSceneAsync(t->MainMenuSceneName);
 }
 
@@ -132,12 +118,12 @@ void OpenAdsBase::StartupOpenAd() {
   if (!t) return;
   if (!KidsProfile::Current().AppOpenAdAtStart()) {
     if (OnSplash()) stopWaitRequest = true;
-    L("Kids-store profile: no app-open ad at start.");
+    layer::Log("Kids-store profile: no app-open ad at start.");
   } else if (!t->EnableOpenAds) {
     if (OnSplash()) stopWaitRequest = true;
-    L("Open Ads are disabled. Cannot Show.");
+    layer::Log("Open Ads are disabled. Cannot Show.");
   } else if (!F::Instance().shouldShowOpenAdsBasedOnSessionNo()) {
-    L("The session number does not allow open ads yet.");
+    layer::Log("The session number does not allow open ads yet.");
     if (OnSplash()) stopWaitRequest = true;
   } else if (!IsOpenAdAvailable()) {
     flg_LoadOpenAd = true;
@@ -145,7 +131,7 @@ void OpenAdsBase::StartupOpenAd() {
       flg_temp = true;
     else
       flg_loadOpenAdonStartUpForInterLoading = true;
-    L("Call sent to load OpenAds.");
+    layer::Log("Call sent to load OpenAds.");
   }
 }
 
@@ -192,48 +178,49 @@ void OpenAdsBase::NetworkStartUp() {
 
 void OpenAdsBase::AdmobFirst() {
   Ref<Behaviour> self(this);
-  Network(true).Initialize(KidsTagged({}), [this, self] {
+  layer::Network(true).Initialize(KidsTagged({}), [this, self] {
     if (!self.get()) return;
     StartupOpenAd();
-    L("Admob SDK Initted.");
+    layer::Log("Admob SDK Initted.");
     FirstLoadsOn(true);
     Tessivo* t = Tessivo::Instance();
     if (!t) return;
     if (t->areIntertitialsAdmob && t->areRewardedAdmob) {
-      L("Inters & RV from Admob.");
+      layer::Log("Inters & RV from Admob.");
       return;
     }
-    L("Inters or Rewarded are Max, Initing Max.");
-    Network(false).Initialize(KidsTagged(MaxInit(true)), [this, self] {
+    layer::Log("Inters or Rewarded are Max, Initing Max.");
+    layer::Network(false).Initialize(KidsTagged(MaxInit(true)), [this, self] {
       if (!self.get()) return;
       FirstLoadsOn(false);
       if (Tessivo* t = Tessivo::Instance(); t && t->isTestModeEnabled)
-        Network(false).OpenDebugger();
-      L("Max SDK Initted.");
+        layer::Network(false).OpenDebugger();
+      layer::Log("Max SDK Initted.");
     });
   });
 }
 
 void OpenAdsBase::MaxFirst() {
   Ref<Behaviour> self(this);
-  Network(false).Initialize(KidsTagged(MaxInit(false)), [this, self] {
+  layer::Network(false).Initialize(KidsTagged(MaxInit(false)), [this, self] {
     if (!self.get()) return;
-    L("Max SDK Initted.");
+    layer::Log("Max SDK Initted.");
     StartupOpenAd();
     FirstLoadsOn(false);
     Tessivo* t = Tessivo::Instance();
     if (!t) return;
-    if (t->isTestModeEnabled) Network(false).OpenDebugger();
+    if (t->isTestModeEnabled) layer::Network(false).OpenDebugger();
     if (t->isBannerAdmob || t->areRewardedAdmob || t->areIntertitialsAdmob || t->isRVInterAdmob) {
-      Network(true).Initialize(KidsTagged({}), [this, self] {
+      layer::Network(true).Initialize(KidsTagged({}), [this, self] {
         Tessivo* t = Tessivo::Instance();
         if (!self.get() || !t) return;
-        L(t->areIntertitialsAdmob || t->areRewardedAdmob ? "Admob Inited for Inters or Rewarded."
-                                                         : "Admob Inited for Banners.");
+        layer::Log(t->areIntertitialsAdmob || t->areRewardedAdmob
+                       ? "Admob Inited for Inters or Rewarded."
+                       : "Admob Inited for Banners.");
         FirstLoadsOn(true);
       });
     } else {
-      L("Admob Not Inited for Banners.");
+      layer::Log("Admob Not Inited for Banners.");
     }
   });
 }
@@ -245,11 +232,11 @@ void OpenAdsBase::LoadOpenAds() {
   if (!t) return;
   const KidsProfile& kids = KidsProfile::Current();
   if (!kids.AppOpenAdAtStart() && !kids.AppOpenAdOnReturn()) {
-    L("Kids-store profile: no app-open ads, none loaded.");
+    layer::Log("Kids-store profile: no app-open ads, none loaded.");
     return;
   }
-  if (!admob_) L("Loading Open Ads. ");
-  auto& net = Network(admob_);
+  if (!admob_) layer::Log("Loading Open Ads. ");
+  auto& net = layer::Network(admob_);
   // A new load replaces the ad held (never the one on screen).
   if (ad_ && !isShowingOpenAd) net.Destroy(ad_);
   held_ = false;
@@ -259,28 +246,28 @@ void OpenAdsBase::LoadOpenAds() {
 
 bool OpenAdsBase::IsOpenAdAvailable() {
   double hours = (Tessivo::Now() - loadTime) / 3600.0;
-  bool there = admob_ ? held_ : ad_ && Network(false).IsReady(ad_);
-  L("IsOpenAdAvailable Values: " + std::to_string(hours));
-  L(there ? "OpenAd is not Null." : "OpenAd is Null.");
+  bool there = admob_ ? held_ : ad_ && layer::Network(false).IsReady(ad_);
+  layer::Log("IsOpenAdAvailable Values: " + std::to_string(hours));
+  layer::Log(there ? "OpenAd is not Null." : "OpenAd is Null.");
   return there && hours < kOpenAdLifeHours;
 }
 
 void OpenAdsBase::showOpenAds() {
   ++showsRequested;
   if (!KidsProfile::Current().AppOpenAdAtStart()) {
-    L("Kids-store profile: no app-open ad at start.");
+    layer::Log("Kids-store profile: no app-open ad at start.");
     return;
   }
   if (IsOpenAdAvailable()) {
-    L("Open Ad Show call Started.");
+    layer::Log("Open Ad Show call Started.");
     if (isShowingOpenAd) {
-      L("Open Ad Not Available, Already Showing. Returning.");
+      layer::Log("Open Ad Not Available, Already Showing. Returning.");
       return;
     }
     StartCoroutine(ShowOpenAdE(), "ShowOpenAdE");
   } else {
     flg_LoadOpenAd = true;
-    L("Open Ad is not Available at the moment.");
+    layer::Log("Open Ad is not Available at the moment.");
   }
 }
 
@@ -298,10 +285,10 @@ void OpenAdsBase::InternalShow() {
   else
     F::Instance().logMaxAdData(F::AdStatus::AdRequest, F::AdFormats::OpenAd, &t->Placeholder_OpenAd,
                                nullptr);
-  auto& net = Network(admob_);
+  auto& net = layer::Network(admob_);
   if (!ad_ || !net.IsReady(ad_) || (admob_ && !held_)) {
-    L(admob_ ? "App open ad is not ready yet."
-             : "Cannot Show OpenAd, Either its Null of Its Not Loaded.");
+    layer::Log(admob_ ? "App open ad is not ready yet."
+                      : "Cannot Show OpenAd, Either its Null of Its Not Loaded.");
     return;
   }
   if (GameObject* bg = t->OpenAdBG.get()) bg->SetActive(true);
@@ -369,12 +356,12 @@ void OpenAdsBase::Loaded() {
 void OpenAdsBase::LoadFailed(const std::string& error) {
   Tessivo* t = Tessivo::Instance();
   if (!t) return;
-  L("Failed to load the open ad. (reason: {0}) " + error);
+  layer::Log("Failed to load the open ad. (reason: {0}) " + error);
   if (OnSplash()) stopWaitRequest = true;
   if (!admob_ && flg_loadOpenAdonStartUpForInterLoading) {
     flg_loadOpenAdonStartUpForInterLoading = false;
     t->lastAdShownTime = Tessivo::Now() - t->adTimerInter;
-    L("Setting LAST at onOpenAdFailed");
+    layer::Log("Setting LAST at onOpenAdFailed");
   }
 }
 
@@ -390,7 +377,7 @@ void OpenAdsBase::Displayed() {
     t->hideBigBanner();
   }
   isShowingOpenAd = true;
-  L("Displayed app open ad");
+  layer::Log("Displayed app open ad");
   if (auto& track = Tessivo::extensions().trackAd)
     track("OpenAd", t->Placeholder_OpenAd, admob_ ? "DefaultAdmobOpenAdID" : t->ApplovinOpenAdID,
           admob_ ? "Admob" : "MAX");
@@ -417,28 +404,28 @@ void OpenAdsBase::RestoreBanners() {
 void OpenAdsBase::Closed() {
   Tessivo* t = Tessivo::Instance();
   if (!t) return;
-  L("Closed app open ad");
+  layer::Log("Closed app open ad");
   isShowingOpenAd = false;
   if (flg_temp) {
     flg_temp = false;
     t->lastAdShownTime = Tessivo::Now() - t->adTimerInter;
-    if (!admob_) L("Setting LAST at HandleAdDidDismissFullScreenContent if ");
+    if (!admob_) layer::Log("Setting LAST at HandleAdDidDismissFullScreenContent if ");
   } else {
     t->lastAdShownTime = Tessivo::Now();
-    if (!admob_) L("Setting LAST at HandleAdDidDismissFullScreenContent else ");
+    if (!admob_) layer::Log("Setting LAST at HandleAdDidDismissFullScreenContent else ");
   }
   RestoreBanners();
   OpenAdDismissed = true;
   if (t->ShowMultipleOpenAds) Invoke("delayLoadCall", 1);
   if (admob_) {
-    Network(true).Destroy(ad_);
+    layer::Network(true).Destroy(ad_);
     ad_ = 0;
     held_ = false;
   }
 }
 
 void OpenAdsBase::ShowFailed(const std::string& error) {
-  L("Failed to present the ad (reason: {0}) " + error);
+  layer::Log("Failed to present the ad (reason: {0}) " + error);
   RestoreBanners();
   if (OnSplash()) stopWaitRequest = true;
   OpenAdDismissed = true;
@@ -450,7 +437,7 @@ void OpenAdsBase::Paid(const services::AdPaidValue& v) {
   F& f = F::Instance();
   auto& ext = Tessivo::extensions();
   if (admob_) {
-    L("openAdPaid " + std::to_string(double(v.valueMicros) / 1e6) + " " + v.currencyCode);
+    layer::Log("openAdPaid " + std::to_string(double(v.valueMicros) / 1e6) + " " + v.currencyCode);
     if (ext.forwardRevenue) ext.forwardRevenue(false, &v);
     if (f.SDKsessionNumber <= 1) f.logEvent("D0_OpenAd_Imp");
     f.logAdmobData(F::AdStatus::AdPaid, F::AdFormats::OpenAd, &t->Placeholder_OpenAd, &v);
@@ -459,7 +446,7 @@ void OpenAdsBase::Paid(const services::AdPaidValue& v) {
     if (f.SDKsessionNumber <= 1) f.logEvent("D0_OpenAd_Imp");
     if (ext.forwardRevenue) ext.forwardRevenue(true, &v);
     f.logMaxAdData(F::AdStatus::AdPaid, F::AdFormats::OpenAd, &t->Placeholder_OpenAd, &v);
-    L("OnAdRevenuePaidEvent done");
+    layer::Log("OnAdRevenuePaidEvent done");
   }
 }
 
@@ -471,10 +458,10 @@ bool OpenAdsBase::shouldShowOpenAdOnAppStateChanged() {
   Tessivo* t = Tessivo::Instance();
   if (!t) return false;
   double elapsed = Tessivo::Now() - t->lastAdShownTime;
-  L(std::string("Pause OpenAds Value is:") + (t->isOpenAdsPaused() ? "True" : "False") +
-    " & LastAdShow Time: " + std::to_string(elapsed));
+  layer::Log(std::string("Pause OpenAds Value is:") + (t->isOpenAdsPaused() ? "True" : "False") +
+             " & LastAdShow Time: " + std::to_string(elapsed));
   if (!KidsProfile::Current().AppOpenAdOnReturn()) {
-    L("Kids-store profile: no app-open ad on return.");
+    layer::Log("Kids-store profile: no app-open ad on return.");
     return false;
   }
   return elapsed > kReturnGapSeconds && !t->isOpenAdsPaused() &&
@@ -488,11 +475,11 @@ void OpenAdsBase::checkForOpenAdsOnStateChanged(bool focus) {
   if (focus && t->ShowMultipleOpenAds && gate && !t->AdShowingAtTheMoment) {
     flg_showOpenAd = true;
     t->Placeholder_OpenAd = "OnResume";
-    L("Showing OpenAd on State Changed.");
+    layer::Log("Showing OpenAd on State Changed.");
   } else {
     auto b = [](bool v) { return std::string(v ? "True" : "False"); };
-    L("Cannot Show Open Ads on State Changed." + b(t->ShowMultipleOpenAds) + " : " + b(gate) +
-      " : " + b(!t->AdShowingAtTheMoment));
+    layer::Log("Cannot Show Open Ads on State Changed." + b(t->ShowMultipleOpenAds) + " : " +
+               b(gate) + " : " + b(!t->AdShowingAtTheMoment));
   }
 }
 

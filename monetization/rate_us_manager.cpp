@@ -11,19 +11,13 @@
 namespace ht {
 
 HT_REGISTER(RateUSManager) {
-  t.field("filledStars", &RateUSManager::filledStars);
-  t.field("NotNowButtonTxt", &RateUSManager::NotNowButtonTxt);
-  t.field("NotNowBtn", &RateUSManager::NotNowBtn);
-  t.field("parentObj", &RateUSManager::parentObj);
-  t.field("mIndex", &RateUSManager::mIndex);
-  t.op("onRateClicked", &RateUSManager::onRateClicked);
-  t.op("closeButtonPressed", &RateUSManager::closeButtonPressed);
+  HT_FIELDS(t, filledStars, NotNowButtonTxt, NotNowBtn, parentObj, mIndex);
+  HT_OPS(t, onRateClicked, closeButtonPressed);
 }
 
 HT_REGISTER(EmptyStarModel) {
-  t.field("manager", &EmptyStarModel::manager);
-  t.field("currentIndex", &EmptyStarModel::currentIndex);
-  t.op("onRateClicked", &EmptyStarModel::onRateClicked);
+  HT_FIELDS(t, manager, currentIndex);
+  HT_OPS(t, onRateClicked);
 }
 
 namespace {

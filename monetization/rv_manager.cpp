@@ -7,44 +7,32 @@
 #include "engine/engine.h"
 #include "engine/reflect.h"
 #include "monetization/firebase_manager.h"
+#include "monetization/layer.h"
 #include "monetization/platform/services.h"
 #include "monetization/tessivo.h"
 
 namespace ht {
 
 HT_REGISTER(RVManager) {
-  t.field("rewardedVideoAdisCompleted", &RVManager::rewardedVideoAdisCompleted);
-  t.field("rewardedVideoAdClosed", &RVManager::rewardedVideoAdClosed);
-  t.field("retryAttempt", &RVManager::retryAttempt);
-  t.op("loadRewardedVideoAds", &RVManager::loadRewardedVideoAds);
+  HT_FIELDS(t, rewardedVideoAdisCompleted, rewardedVideoAdClosed, retryAttempt);
+  HT_OPS(t, loadRewardedVideoAds);
 }
 
 namespace {
-Ref<RVManager> known;
+layer::Known<RVManager> known;
 using F = FirebaseManager;
-void L(const std::string& m) {
-  Tessivo::Log(m);
-}
-services::AdNetwork& Network(bool admob) {
-  auto& s = services::Services::Get();
-  return admob ? s.admob() : s.max();
-}
 }  // namespace
 
 RVManager* RVManager::Instance() {
-  if (RVManager* m = known.get()) return m;
-  Engine* e = Engine::TryGet();
-  RVManager* found = e ? e->FindObjectOfType<RVManager>() : nullptr;
-  known = found;
-  return found;
+  return known.Get();
 }
 
 void RVManager::Awake() {
-  if (!known.get()) known = this;
+  known.Awake(this);
 }
 
 void RVManager::OnDestroy() {
-  if (known.get() == this) known.reset();
+  known.Destroyed(this);
 }
 
 void RVManager::Start() {
@@ -61,7 +49,7 @@ void RVManager::Update() {
     cb();
   } else {
     rewardedVideoAdClosed = false;
-    L("Rewarded Video Ad is not completed or callback is Null.");
+    layer::Log("Rewarded Video Ad is not completed or callback is Null.");
   }
 }
 
@@ -75,43 +63,43 @@ void RVManager::loadRewardedVideoAds() {
     return;
   }
   F::Instance().logMaxAdData(F::AdStatus::AdRequest, F::AdFormats::RewardedVideo, nullptr, nullptr);
-  if (maxAd_) Network(false).Destroy(maxAd_);
-  maxAd_ =
-      Network(false).Load(services::AdUnitFormat::Rewarded, {t->ApplovoinRewardedVideoUnitID, {}},
-                          maxSubscribed_ ? MaxHandlers() : services::AdListener{});
+  if (maxAd_) layer::Network(false).Destroy(maxAd_);
+  maxAd_ = layer::Network(false).Load(services::AdUnitFormat::Rewarded,
+                                      {t->ApplovoinRewardedVideoUnitID, {}},
+                                      maxSubscribed_ ? MaxHandlers() : services::AdListener{});
 }
 
 void RVManager::loadAdmobRewardedAds() {
   Tessivo* t = Tessivo::Instance();
   if (!t) return;
   if (rewardedVideoAd) {
-    Network(true).Destroy(rewardedVideoAd);
+    layer::Network(true).Destroy(rewardedVideoAd);
     rewardedVideoAd = 0;
   }
   Ref<RVManager> self(this);
   services::AdListener h = AdmobHandlers();
   h.loadFailed = [](services::AdId, const std::string& e) {
-    L("Loading RewardedVideoAd");
-    L("HandleRewardedAdFailedToLoad event received with message: " + e);
+    layer::Log("Loading RewardedVideoAd");
+    layer::Log("HandleRewardedAdFailedToLoad event received with message: " + e);
   };
   h.loaded = [self](services::AdId id) {
-    L("Loading RewardedVideoAd");
+    layer::Log("Loading RewardedVideoAd");
     if (RVManager* m = self.get()) m->rewardedVideoAd = id;
-    L("HandleRewardedVideoAdLoaded event received");
+    layer::Log("HandleRewardedVideoAdLoaded event received");
   };
-  Network(true).Load(services::AdUnitFormat::Rewarded, {t->AdmobRVideoID, {}}, std::move(h));
+  layer::Network(true).Load(services::AdUnitFormat::Rewarded, {t->AdmobRVideoID, {}}, std::move(h));
 }
 
 bool RVManager::isRewardedVideoAdAvailable() {
   Tessivo* t = Tessivo::Instance();
   if (!t) return false;
   if (t->areRewardedAdmob) {
-    if (rewardedVideoAd && Network(true).IsReady(rewardedVideoAd)) return true;
+    if (rewardedVideoAd && layer::Network(true).IsReady(rewardedVideoAd)) return true;
     loadRewardedVideoAds();
-    L("Admob RewardedAd is Null");
+    layer::Log("Admob RewardedAd is Null");
     return false;
   }
-  if (maxAd_ && Network(false).IsReady(maxAd_)) return true;
+  if (maxAd_ && layer::Network(false).IsReady(maxAd_)) return true;
   loadRewardedVideoAds();
   return false;
 }
@@ -120,19 +108,19 @@ void RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
                                      std::function<void()> rewardedFailedCallback) {
   Tessivo* t = Tessivo::Instance();
   if (!t || !t->AdsSDKInitialized) {
-    L("SDK is not Initialized. Make sure you have called init function.");
+    layer::Log("SDK is not Initialized. Make sure you have called init function.");
     return;
   }
   const bool admob = t->areRewardedAdmob;
   const services::AdId id = admob ? rewardedVideoAd : maxAd_;
-  if (id && Network(admob).IsReady(id)) {
+  if (id && layer::Network(admob).IsReady(id)) {
     t->pauseOpenAdsTemporarily();
     // A reward is earned by this video or not at all: a flag left over from an
     // earlier video whose game had no callback must not pay for this one.
     rewardedVideoAdisCompleted = false;
     rewardedVideoAdCallbackAction = std::move(rewardedAdCompleted);
     failedCallback_ = std::move(rewardedFailedCallback);
-    Network(admob).Show(id, t->Placeholder_RV);
+    layer::Network(admob).Show(id, t->Placeholder_RV);
     return;
   }
   if (rewardedFailedCallback) rewardedFailedCallback();
@@ -149,7 +137,7 @@ void RVManager::ShowFailed() {
 void RVManager::Closed(bool admob) {
   Tessivo* t = Tessivo::Instance();
   if (!t) return;
-  L("HandleRewardedVideoAdClosed event received");
+  layer::Log("HandleRewardedVideoAdClosed event received");
   t->lastAdShownTime = Tessivo::Now();
   failedCallback_ = nullptr;
   loadRewardedVideoAds();
@@ -168,7 +156,7 @@ void RVManager::Paid(bool admob, const services::AdPaidValue& v) {
   Tessivo* t = Tessivo::Instance();
   if (!t) return;
   F& f = F::Instance();
-  if (admob) L("Admob Ad Paid.");
+  if (admob) layer::Log("Admob Ad Paid.");
   if (!admob && f.isFirebaseOkToUse()) f.logAdImpression(v);
   t->lastAdShownTime = Tessivo::Now();
   t->AdShowingAtTheMoment = true;
@@ -178,18 +166,18 @@ void RVManager::Paid(bool admob, const services::AdPaidValue& v) {
   else
     f.logMaxAdData(F::AdStatus::AdPaid, F::AdFormats::RewardedVideo, &t->Placeholder_RV, &v);
   if (auto& forward = Tessivo::extensions().forwardRevenue) forward(!admob, &v);
-  if (!admob) L("OnAdRevenuePaidEvent done");
+  if (!admob) layer::Log("OnAdRevenuePaidEvent done");
 }
 
 services::AdListener RVManager::AdmobHandlers() {
   Ref<RVManager> self(this);
   services::AdListener l;
-  l.displayed = [](services::AdId) { L("HandleRewardedAdOpening event received for RV"); };
+  l.displayed = [](services::AdId) { layer::Log("HandleRewardedAdOpening event received for RV"); };
   l.impression = [](services::AdId) {
-    L("HandleRewardedVideoAdImpressionRecorded event received");
+    layer::Log("HandleRewardedVideoAdImpressionRecorded event received");
   };
   l.clicked = [](services::AdId, const services::AdPaidValue&) {
-    L("HandleRewardedVideoAdClicked event received");
+    layer::Log("HandleRewardedVideoAdClicked event received");
     if (Tessivo* t = Tessivo::Instance())
       F::Instance().logAdmobData(F::AdStatus::AdClick, F::AdFormats::RewardedVideo,
                                  &t->Placeholder_RV, nullptr);
@@ -201,7 +189,7 @@ services::AdListener RVManager::AdmobHandlers() {
     if (RVManager* m = self.get()) m->Closed(true);
   };
   l.showFailed = [self](services::AdId, const std::string& e) {
-    L("HandleRewardedAdFailedToShow event received with message: " + e);
+    layer::Log("HandleRewardedAdFailedToShow event received with message: " + e);
     if (RVManager* m = self.get()) m->ShowFailed();
   };
   l.paid = [self](services::AdId, const services::AdPaidValue& v) {
@@ -213,11 +201,11 @@ services::AdListener RVManager::AdmobHandlers() {
 services::AdListener RVManager::MaxHandlers() {
   Ref<RVManager> self(this);
   services::AdListener l;
-  l.loaded = [](services::AdId) { L("HandleRewardedVideoAdLoaded event received"); };
+  l.loaded = [](services::AdId) { layer::Log("HandleRewardedVideoAdLoaded event received"); };
   l.loadFailed = [self](services::AdId, const std::string&) {
     RVManager* m = self.get();
     if (!m) return;
-    L("HandleRewardedAdFailedToLoad event received");
+    layer::Log("HandleRewardedAdFailedToLoad event received");
     m->retryAttempt += 1;
     m->retryDelay = std::pow(2.0, std::min(6, m->retryAttempt));
     m->Invoke("loadRewardedVideoAds", float(m->retryDelay));
@@ -235,7 +223,7 @@ services::AdListener RVManager::MaxHandlers() {
   };
   l.showFailed = [self](services::AdId, const std::string&) {
     if (Tessivo* t = Tessivo::Instance()) t->enableOpenAdsWhichWereTemporarilyPaused();
-    L("OnRewardedAdFailedToDisplayEvent");
+    layer::Log("OnRewardedAdFailedToDisplayEvent");
     if (RVManager* m = self.get()) m->ShowFailed();
   };
   l.paid = [self](services::AdId, const services::AdPaidValue& v) {

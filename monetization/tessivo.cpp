@@ -16,79 +16,26 @@
 namespace ht {
 
 HT_REGISTER(Tessivo) {
-  t.field("sdkVersion", &Tessivo::sdkVersion);
-  t.field("SplashSceneName", &Tessivo::SplashSceneName);
-  t.field("MainMenuSceneName", &Tessivo::MainMenuSceneName);
-  t.field("GetValuesFromFirebase", &Tessivo::GetValuesFromFirebase);
-  t.field("EnableLogs", &Tessivo::EnableLogs);
-  t.field("DoubleBannerAds", &Tessivo::DoubleBannerAds);
-  t.field("EnableOpenAds", &Tessivo::EnableOpenAds);
-  t.field("EnableNoInternetCheck", &Tessivo::EnableNoInternetCheck);
-  t.field("Placeholder_Banner", &Tessivo::Placeholder_Banner);
-  t.field("Placeholder_BigBanner", &Tessivo::Placeholder_BigBanner);
-  t.field("Placeholder_RVInter", &Tessivo::Placeholder_RVInter);
-  t.field("Placeholder_Inter", &Tessivo::Placeholder_Inter);
-  t.field("Placeholder_RV", &Tessivo::Placeholder_RV);
-  t.field("Placeholder_OpenAd", &Tessivo::Placeholder_OpenAd);
-  t.field("EnableBannerOnInit", &Tessivo::EnableBannerOnInit);
-  t.field("_collapseableBanner", &Tessivo::_collapseableBanner);
-  t.field("_adaptiveBanner", &Tessivo::_adaptiveBanner);
-  t.field("isChildDirected", &Tessivo::isChildDirected);
-  t.field("KidsStoreProfile", &Tessivo::KidsStoreProfile);
-  t.field("KidsNonPersonalisedOnly", &Tessivo::KidsNonPersonalisedOnly);
-  t.field("AdmobOpenAdID", &Tessivo::AdmobOpenAdID);
-  t.field("AdmobBannerID", &Tessivo::AdmobBannerID);
-  t.field("AdmobBigBannerID", &Tessivo::AdmobBigBannerID);
-  t.field("AdmobInterID", &Tessivo::AdmobInterID);
-  t.field("AdmobRVideoID", &Tessivo::AdmobRVideoID);
-  t.field("AdmobRVInterID", &Tessivo::AdmobRVInterID);
-  t.field("ApplovinSDKKey", &Tessivo::ApplovinSDKKey);
-  t.field("ApplovinOpenAdID", &Tessivo::ApplovinOpenAdID);
-  t.field("ApplovinBannerUnitID", &Tessivo::ApplovinBannerUnitID);
-  t.field("ApplovinBigBannerUnitID", &Tessivo::ApplovinBigBannerUnitID);
-  t.field("ApplovoinInterestitialUnitID", &Tessivo::ApplovoinInterestitialUnitID);
-  t.field("ApplovoinRewardedVideoUnitID", &Tessivo::ApplovoinRewardedVideoUnitID);
-  t.field("areIntertitialsAdmob", &Tessivo::areIntertitialsAdmob);
-  t.field("areRewardedAdmob", &Tessivo::areRewardedAdmob);
-  t.field("OpenAdBG", &Tessivo::OpenAdBG);
-  t.field("RateUsDialog", &Tessivo::RateUsDialog);
-  t.field("NoInternetDialog", &Tessivo::NoInternetDialog);
-  t.field("RVInterObj", &Tessivo::RVInterObj);
-  t.field("EnableQualityControl", &Tessivo::EnableQualityControl);
-  t.field("adTimerInter", &Tessivo::adTimerInter);
-  t.field("enableFirebaseLogs", &Tessivo::enableFirebaseLogs);
-  t.field("UserReviewLevelNo", &Tessivo::UserReviewLevelNo);
-  t.field("isBannerAdmob", &Tessivo::isBannerAdmob);
-  t.field("isBannerAdaptive", &Tessivo::isBannerAdaptive);
-  t.field("isBannerCollapseable", &Tessivo::isBannerCollapseable);
-  t.field("isRVInterAdmob", &Tessivo::isRVInterAdmob);
-  t.field("isOpenAdsAdmob", &Tessivo::isOpenAdsAdmob);
-  t.field("ShowMultipleOpenAds", &Tessivo::ShowMultipleOpenAds);
-  t.field("maxWaitToShowOpenAd", &Tessivo::maxWaitToShowOpenAd);
-  t.field("isTestModeEnabled", &Tessivo::isTestModeEnabled);
-  t.field("EnableForceUpdate", &Tessivo::EnableForceUpdate);
-  t.field("RemoteConfigURL", &Tessivo::RemoteConfigURL);
+  HT_FIELDS(t, sdkVersion, SplashSceneName, MainMenuSceneName, GetValuesFromFirebase, EnableLogs,
+            DoubleBannerAds, EnableOpenAds, EnableNoInternetCheck, Placeholder_Banner,
+            Placeholder_BigBanner, Placeholder_RVInter, Placeholder_Inter, Placeholder_RV,
+            Placeholder_OpenAd, EnableBannerOnInit, _collapseableBanner, _adaptiveBanner,
+            isChildDirected, KidsStoreProfile, KidsNonPersonalisedOnly, AdmobOpenAdID,
+            AdmobBannerID, AdmobBigBannerID, AdmobInterID, AdmobRVideoID, AdmobRVInterID,
+            ApplovinSDKKey, ApplovinOpenAdID, ApplovinBannerUnitID, ApplovinBigBannerUnitID,
+            ApplovoinInterestitialUnitID, ApplovoinRewardedVideoUnitID, areIntertitialsAdmob,
+            areRewardedAdmob, OpenAdBG, RateUsDialog, NoInternetDialog, RVInterObj,
+            EnableQualityControl, adTimerInter, enableFirebaseLogs, UserReviewLevelNo,
+            isBannerAdmob, isBannerAdaptive, isBannerCollapseable, isRVInterAdmob, isOpenAdsAdmob,
+            ShowMultipleOpenAds, maxWaitToShowOpenAd, isTestModeEnabled, EnableForceUpdate,
+            RemoteConfigURL);
   // Run-time state, readable by scenarios.
-  t.field("currentActiveSceneName", &Tessivo::currentActiveSceneName);
-  t.field("AdShowingAtTheMoment", &Tessivo::AdShowingAtTheMoment);
-  t.field("AdsSDKInitialized", &Tessivo::AdsSDKInitialized);
-  t.field("bannerBeingShown", &Tessivo::bannerBeingShown);
-  t.field("BigbannerBeingShown", &Tessivo::BigbannerBeingShown);
-  t.field("OpenAdCheck_BannerBeingShown", &Tessivo::OpenAdCheck_BannerBeingShown);
-  t.field("bannerCalledBeforeInit", &Tessivo::bannerCalledBeforeInit);
-  t.op("StartFirebaseInitializations", &Tessivo::StartFirebaseInitializations);
-  t.op("pauseOpenAdsTemporarily", &Tessivo::pauseOpenAdsTemporarily);
-  t.op("enableOpenAdsWhichWereTemporarilyPaused",
-       &Tessivo::enableOpenAdsWhichWereTemporarilyPaused);
-  t.op("enabelRVInterAds", &Tessivo::enabelRVInterAds);
-  t.op("openReviewDialogByGoogle", &Tessivo::openReviewDialogByGoogle);
-  t.op("setUserReviewValue", &Tessivo::setUserReviewValue);
-  t.op("logEvent", &Tessivo::logEvent);
-  t.op("log", &Tessivo::log);
-  t.op("hideBanner", &Tessivo::hideBanner);
-  t.op("hideBigBanner", &Tessivo::hideBigBanner);
-  t.op("startCheckingForAnUpdate", &Tessivo::startCheckingForAnUpdate);
-  t.routine("ReleaseOpenAdsE", &Tessivo::ReleaseOpenAdsE);
+  HT_FIELDS(t, currentActiveSceneName, AdShowingAtTheMoment, AdsSDKInitialized, bannerBeingShown,
+            BigbannerBeingShown, OpenAdCheck_BannerBeingShown, bannerCalledBeforeInit);
+  HT_OPS(t, StartFirebaseInitializations, pauseOpenAdsTemporarily,
+         enableOpenAdsWhichWereTemporarilyPaused, enabelRVInterAds, openReviewDialogByGoogle,
+         setUserReviewValue, logEvent, log, hideBanner, hideBigBanner, startCheckingForAnUpdate);
+  HT_ROUTINES(t, ReleaseOpenAdsE);
 }
 
 namespace {

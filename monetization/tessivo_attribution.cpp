@@ -11,11 +11,7 @@
 namespace ht {
 
 HT_REGISTER(Tessivo_AppsFlyer) {
-  t.field("AppsFlyerDevKey", &Tessivo_AppsFlyer::AppsFlyerDevKey);
-  t.field("ItunesID", &Tessivo_AppsFlyer::ItunesID);
-  t.field("ObjAddedToScene", &Tessivo_AppsFlyer::ObjAddedToScene);
-  t.field("AppsFlyerInit_Sent", &Tessivo_AppsFlyer::AppsFlyerInit_Sent);
-  t.field("callbackNotSet", &Tessivo_AppsFlyer::callbackNotSet);
+  HT_FIELDS(t, AppsFlyerDevKey, ItunesID, ObjAddedToScene, AppsFlyerInit_Sent, callbackNotSet);
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 #include "minigames/mini_game_palette.h"
+#include "tests/mini_game_kit.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -311,25 +312,8 @@ TEST_F(MiniGame1Test, MissingTemplatesAndFieldsAreNamed) {
 }
 
 TEST_F(MiniGame1Test, ThePopupButtonsLeaveWithTheirFlags) {
-  struct Case {
-    void (MiniGame1Manager::*op)();
-    const char* scene;
-    bool stopAtLoading, goOn;
-  };
-  for (const Case& c :
-       {Case{&MiniGame1Manager::RestartLevel, "MiniGame-1", false, false},
-        Case{&MiniGame1Manager::GameOverOk, "LevelSelectionScreen", true, false},
-        Case{&MiniGame1Manager::GameCompleteOk, "LevelSelectionScreen", true, true}}) {
-    SCOPED_TRACE(c.scene);
-    Exit::stopAtLoading = false;
-    LevelSelectionManager::toNextLevelDirectly = false;
-    MiniGame1Manager* m = Open();
-    (m->*c.op)();
-    EXPECT_EQ(Exit::stopAtLoading, c.stopAtLoading);
-    EXPECT_EQ(LevelSelectionManager::toNextLevelDirectly, c.goOn);
-    Frames(1);
-    EXPECT_EQ(engine_.scenes().activeScene()->name(), c.scene);
-  }
+  ExpectPopupButtonsLeaveWithTheirFlags<MiniGame1Manager>(engine_, "MiniGame-1",
+                                                          [this] { return Open(); });
 }
 
 // The real scene: every reference set, both kinds of template, and an item from

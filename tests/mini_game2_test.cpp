@@ -16,6 +16,7 @@
 #include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 #include "minigames/mini_game_palette.h"
+#include "tests/mini_game_kit.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -263,25 +264,8 @@ TEST_F(MiniGame2Test, AWallBumpsOnceATouchNotWhileRubbingAndTheWinRings) {
 }
 
 TEST_F(MiniGame2Test, ThePopupButtonsLeaveWithTheirFlags) {
-  struct Case {
-    void (MiniGame2Manager::*op)();
-    const char* scene;
-    bool stopAtLoading, goOn;
-  };
-  for (const Case& c :
-       {Case{&MiniGame2Manager::RestartLevel, "MiniGame-2", false, false},
-        Case{&MiniGame2Manager::GameOverOk, "LevelSelectionScreen", true, false},
-        Case{&MiniGame2Manager::GameCompleteOk, "LevelSelectionScreen", true, true}}) {
-    SCOPED_TRACE(c.scene);
-    Exit::stopAtLoading = false;
-    LevelSelectionManager::toNextLevelDirectly = false;
-    MiniGame2Manager* m = Open();
-    (m->*c.op)();
-    EXPECT_EQ(Exit::stopAtLoading, c.stopAtLoading);
-    EXPECT_EQ(LevelSelectionManager::toNextLevelDirectly, c.goOn);
-    Frames(1);
-    EXPECT_EQ(engine_.scenes().activeScene()->name(), c.scene);
-  }
+  ExpectPopupButtonsLeaveWithTheirFlags<MiniGame2Manager>(engine_, "MiniGame-2",
+                                                          [this] { return Open(); });
 }
 
 TEST_F(MiniGame2Test, MissingPiecesAreNamed) {

@@ -18,6 +18,7 @@
 #include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 #include "minigames/mini_game_palette.h"
+#include "tests/mini_game_kit.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -276,26 +277,8 @@ TEST_F(MiniGame3Test, MissingHolesTemplatesOrTextsAreNamedAndTheMinuteStillEnds)
 }
 
 TEST_F(MiniGame3Test, ThePopupButtonsLeaveWithTheirFlags) {
-  struct Case {
-    void (MiniGame3Manager::*op)();
-    const char* scene;
-    bool stopAtLoading, goOn;
-  };
-  for (const Case& c :
-       {Case{&MiniGame3Manager::RestartLevel, "MiniGame-3", false, false},
-        Case{&MiniGame3Manager::GameOverOk, "LevelSelectionScreen", true, false},
-        Case{&MiniGame3Manager::GameCompleteOk, "LevelSelectionScreen", true, true}}) {
-    SCOPED_TRACE(c.scene);
-    Exit::stopAtLoading = false;
-    LevelSelectionManager::toNextLevelDirectly = false;
-    MiniGame3Manager* m = Open();
-    (m->*c.op)();
-    EXPECT_EQ(Exit::stopAtLoading, c.stopAtLoading);
-    EXPECT_EQ(LevelSelectionManager::toNextLevelDirectly, c.goOn);
-    EXPECT_EQ(engine_.scenes().activeScene()->name(), "Test");
-    Frames(1);
-    EXPECT_EQ(engine_.scenes().activeScene()->name(), c.scene);
-  }
+  ExpectPopupButtonsLeaveWithTheirFlags<MiniGame3Manager>(engine_, "MiniGame-3",
+                                                          [this] { return Open(); });
 }
 
 // The scene data: its holes, templates and buttons, and the draw order that

@@ -17,6 +17,7 @@
 #include "frontend/exit.h"
 #include "frontend/level_selection_manager.h"
 #include "minigames/mini_game_palette.h"
+#include "tests/mini_game_kit.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -266,25 +267,8 @@ TEST_F(MiniGame4Test, MissingPiecesAreNamedAndNoTurnStarts) {
 }
 
 TEST_F(MiniGame4Test, ThePopupButtonsLeaveWithTheirFlags) {
-  struct Case {
-    void (MiniGame4Manager::*op)();
-    const char* scene;
-    bool stopAtLoading, goOn;
-  };
-  for (const Case& c :
-       {Case{&MiniGame4Manager::RestartLevel, "MiniGame-4", false, false},
-        Case{&MiniGame4Manager::GameOverOk, "LevelSelectionScreen", true, false},
-        Case{&MiniGame4Manager::GameCompleteOk, "LevelSelectionScreen", true, true}}) {
-    SCOPED_TRACE(c.scene);
-    Exit::stopAtLoading = false;
-    LevelSelectionManager::toNextLevelDirectly = false;
-    MiniGame4Manager* m = Open();
-    (m->*c.op)();
-    EXPECT_EQ(Exit::stopAtLoading, c.stopAtLoading);
-    EXPECT_EQ(LevelSelectionManager::toNextLevelDirectly, c.goOn);
-    Frames(1);
-    EXPECT_EQ(engine_.scenes().activeScene()->name(), c.scene);
-  }
+  ExpectPopupButtonsLeaveWithTheirFlags<MiniGame4Manager>(engine_, "MiniGame-4",
+                                                          [this] { return Open(); });
 }
 
 // The scene data: the glasses stand over the ball's hiding places, and a

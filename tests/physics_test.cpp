@@ -29,7 +29,7 @@ class ContactProbe : public Behaviour {
   void OnCollisionExit2D(Collider2D& o) override { Note("unhit", o, onExit); }
 };
 HT_REGISTER(ContactProbe) {
-  t.field("label", &ContactProbe::label);
+  HT_FIELDS(t, label);
 }
 
 // A UI tool and a UI target on one canvas, both trigger boxes that follow their

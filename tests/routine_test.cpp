@@ -47,8 +47,8 @@ class Runner : public Behaviour {
 };
 
 HT_REGISTER(Runner) {
-  t.op("Happy", &Runner::Happy);
-  t.routine("Forever", &Runner::Forever);
+  HT_OPS(t, Happy);
+  HT_ROUTINES(t, Forever);
 }
 
 class RoutineTest : public EngineTest {

@@ -41,22 +41,11 @@ class Holder : public Behaviour {
 };
 
 HT_RECORD(Step) {
-  r.field("mood", &Step::mood);
-  r.field("objects", &Step::objects);
-  r.field("actions", &Step::actions);
+  HT_FIELDS(r, mood, objects, actions);
 }
 
 HT_REGISTER(Holder) {
-  t.field("count", &Holder::count);
-  t.field("speed", &Holder::speed);
-  t.field("flag", &Holder::flag);
-  t.field("text", &Holder::text);
-  t.field("where", &Holder::where);
-  t.field("tint", &Holder::tint);
-  t.field("target", &Holder::target);
-  t.field("probe", &Holder::probe);
-  t.field("steps", &Holder::steps);
-  t.field("onDone", &Holder::onDone);
+  HT_FIELDS(t, count, speed, flag, text, where, tint, target, probe, steps, onDone);
 }
 
 // Lives on for the whole run from the moment it wakes.

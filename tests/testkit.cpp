@@ -3,9 +3,8 @@
 namespace ht::test {
 
 HT_REGISTER(Probe) {
-  t.field("label", &Probe::label);
-  t.op("Ping", &Probe::Ping);
-  t.op("PingWith", &Probe::PingWith);
+  HT_FIELDS(t, label);
+  HT_OPS(t, Ping, PingWith);
 }
 
 std::string Join(const std::vector<std::string>& v) {

@@ -92,9 +92,8 @@ class TweenReceiver : public Behaviour {
   void PingWith(int n) { Calls().push_back(label + ".Ping" + std::to_string(n)); }
 };
 HT_REGISTER(TweenReceiver) {
-  t.field("label", &TweenReceiver::label);
-  t.op("Ping", &TweenReceiver::Ping);
-  t.op("PingWith", &TweenReceiver::PingWith);
+  HT_FIELDS(t, label);
+  HT_OPS(t, Ping, PingWith);
 }
 
 // Starts a tween from inside Update, as game code does, and a routine that waits

@@ -33,15 +33,9 @@ class PointerProbe : public Behaviour {
 };
 
 HT_REGISTER(PointerProbe) {
-  t.field("label", &PointerProbe::label);
-  t.op("ObjectPointerDown", &PointerProbe::ObjectPointerDown);
-  t.op("ObjectPointerUp", &PointerProbe::ObjectPointerUp);
-  t.op("ObjectBeginDrag", &PointerProbe::ObjectBeginDrag);
-  t.op("ObjectDrag", &PointerProbe::ObjectDrag);
-  t.op("ObjectEndDrag", &PointerProbe::ObjectEndDrag);
-  t.op("Clicked", &PointerProbe::Clicked);
-  t.op("Entered", &PointerProbe::Entered);
-  t.op("Exited", &PointerProbe::Exited);
+  HT_FIELDS(t, label);
+  HT_OPS(t, ObjectPointerDown, ObjectPointerUp, ObjectBeginDrag, ObjectDrag, ObjectEndDrag, Clicked,
+         Entered, Exited);
 }
 
 // An image at (x, y) in an overlay canvas, whose trigger calls its own probe.

@@ -121,31 +121,19 @@ Routine BracesTimer::TimerE() {
 // ---- registration ------------------------------------------------------------------
 
 HT_REGISTER(BracesCreamCollider) {
-  using C = BracesCreamCollider;
-  t.field("creamImageGO", &C::creamImageGO);
-  t.field("hint", &C::hint);
-  t.field("_boxCollider2D", &C::_boxCollider2D);
-  t.routine("CreamAnimE", &C::CreamAnimE);
+  HT_FIELDS(t, creamImageGO, hint, _boxCollider2D);
+  HT_ROUTINES(t, CreamAnimE);
 }
 
 HT_REGISTER(BracesCollider) {
-  using C = BracesCollider;
-  t.field("imgOfBracesCream", &C::imgOfBracesCream);
-  t.field("bracesCreamGO", &C::bracesCreamGO);
-  t.field("bracesImageGO", &C::bracesImageGO);
-  t.field("hint", &C::hint);
-  t.field("_boxCollider2D", &C::_boxCollider2D);
-  t.field("teethToCorrect", &C::teethToCorrect);
-  t.field("correctPos", &C::correctPos);
-  t.field("timer", &C::timer);
-  t.routine("BracesAnimE", &C::BracesAnimE);
+  HT_FIELDS(t, imgOfBracesCream, bracesCreamGO, bracesImageGO, hint, _boxCollider2D, teethToCorrect,
+            correctPos, timer);
+  HT_ROUTINES(t, BracesAnimE);
 }
 
 HT_REGISTER(BracesTimer) {
-  t.field("imgOfTimer", &BracesTimer::imgOfTimer);
-  t.field("fill", &BracesTimer::fill);
-  t.field("parent", &BracesTimer::parent);
-  t.routine("TimerE", &BracesTimer::TimerE);
+  HT_FIELDS(t, imgOfTimer, fill, parent);
+  HT_ROUTINES(t, TimerE);
 }
 
 }  // namespace ht

@@ -129,9 +129,7 @@ Routine BracesTool::MoveBackE() {
 template <class T>
 static void RegisterBracesTool(TypeBuilder<T>& t) {
   RegisterToolFamily(t);
-  t.field("moveRectSize", &T::moveRectSize);
-  t.field("stationaryRectSize", &T::stationaryRectSize);
-  t.field("count", &T::count);
+  HT_FIELDS(t, moveRectSize, stationaryRectSize, count);
 }
 
 HT_REGISTER(BracesCreamTool) {
@@ -140,7 +138,7 @@ HT_REGISTER(BracesCreamTool) {
 
 HT_REGISTER(BracesTool) {
   RegisterBracesTool(t);
-  t.op("GamePlayEnd", &BracesTool::GamePlayEnd);
+  HT_OPS(t, GamePlayEnd);
 }
 
 }  // namespace ht

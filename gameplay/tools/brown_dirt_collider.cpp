@@ -54,16 +54,9 @@ Routine BrownDirtCollider::DirtRemoveE() {
 }
 
 HT_REGISTER(BrownDirtCollider) {
-  using C = BrownDirtCollider;
-  t.field("hint", &C::hint);
-  t.field("imgOfThis", &C::imgOfThis);
-  t.field("count", &C::count);
-  t.field("alphaOfImage", &C::alphaOfImage);
-  t.field("isCollided", &C::isCollided);
-  t.field("_boxCollider2D", &C::_boxCollider2D);
-  t.field("_brownDirtRemoverTool", &C::_brownDirtRemoverTool);
-  t.field("brownDirtRemoverToolGO", &C::brownDirtRemoverToolGO);
-  t.routine("DirtRemoveE", &C::DirtRemoveE);
+  HT_FIELDS(t, hint, imgOfThis, count, alphaOfImage, isCollided, _boxCollider2D,
+            _brownDirtRemoverTool, brownDirtRemoverToolGO);
+  HT_ROUTINES(t, DirtRemoveE);
 }
 
 }  // namespace ht

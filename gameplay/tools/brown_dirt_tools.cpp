@@ -96,19 +96,11 @@ void BrownDirtRemoverTool::StartMoveBack() {
 }
 
 HT_REGISTER(BrownDirtRemoverTool) {
-  using B = BrownDirtRemoverTool;
   RegisterToolFamily(t);
-  t.field("moveRectSize", &B::moveRectSize);
-  t.field("stationaryRectSize", &B::stationaryRectSize);
-  t.field("character", &B::character);
-  t.field("otherGO", &B::otherGO);
-  t.field("imgOfOther", &B::imgOfOther);
-  t.field("count", &B::count);
-  t.field("proccessedDirtCount", &B::proccessedDirtCount);
-  t.field("isAnimate", &B::isAnimate);
-  t.op("SetCorrectSprite", &B::SetCorrectSprite);
-  t.op("MoveBack", &B::MoveBack);
-  t.routine("ToolAnimationE", &B::ToolAnimationE);
+  HT_FIELDS(t, moveRectSize, stationaryRectSize, character, otherGO, imgOfOther, count,
+            proccessedDirtCount, isAnimate);
+  HT_OPS(t, SetCorrectSprite, MoveBack);
+  HT_ROUTINES(t, ToolAnimationE);
 }
 
 }  // namespace ht

@@ -84,15 +84,9 @@ Routine TeethHoleRemoveTool::OneTeethProcessE() {
 
 HT_REGISTER(TeethHoleRemoveTool) {
   RegisterToolFamily(t);
-  t.field("processedTeethCount", &TeethHoleRemoveTool::processedTeethCount);
-  t.field("leftInnerViewTeeth", &TeethHoleRemoveTool::leftInnerViewTeeth);
-  t.field("rightInnerViewTeeth", &TeethHoleRemoveTool::rightInnerViewTeeth);
-  t.field("otherName", &TeethHoleRemoveTool::otherName);
-  t.field("otherGO", &TeethHoleRemoveTool::otherGO);
-  t.op("OneToolProcessed", &TeethHoleRemoveTool::OneToolProcessed);
-  t.op("OneTeethProcess", &TeethHoleRemoveTool::OneTeethProcess);
-  t.routine("DrillAnimE", &TeethHoleRemoveTool::DrillAnimE);
-  t.routine("OneTeethProcessE", &TeethHoleRemoveTool::OneTeethProcessE);
+  HT_FIELDS(t, processedTeethCount, leftInnerViewTeeth, rightInnerViewTeeth, otherName, otherGO);
+  HT_OPS(t, OneToolProcessed, OneTeethProcess);
+  HT_ROUTINES(t, DrillAnimE, OneTeethProcessE);
 }
 
 }  // namespace ht

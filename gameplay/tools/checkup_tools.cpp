@@ -259,30 +259,24 @@ Routine StethoTool::MoveBackE() {
 
 HT_REGISTER(OxygenMaskTool) {
   RegisterToolFamily(t);
-  t.field("oxygenParticle", &OxygenMaskTool::oxygenParticle);
+  HT_FIELDS(t, oxygenParticle);
 }
 
 HT_REGISTER(TemperatureTool) {
   RegisterToolFamily(t);
-  t.field("temperatureMachine", &TemperatureTool::temperatureMachine);
-  t.field("temperatureValue", &TemperatureTool::temperatureValue);
+  HT_FIELDS(t, temperatureMachine, temperatureValue);
 }
 
 HT_REGISTER(HeartTool) {
   RegisterToolFamily(t);
-  t.field("heartMachine", &HeartTool::heartMachine);
+  HT_FIELDS(t, heartMachine);
 }
 
 HT_REGISTER(StethoTool) {
   RegisterToolFamily(t);
-  t.field("stethoMachine", &StethoTool::stethoMachine);
-  t.field("tapHint", &StethoTool::tapHint);
-  t.field("niddleOfStethoMachine", &StethoTool::niddleOfStethoMachine);
-  t.field("isCollided", &StethoTool::isCollided);
-  t.field("pressCount", &StethoTool::pressCount);
-  t.field("toolProcessed", &StethoTool::toolProcessed);
-  t.field("rotationValue", &StethoTool::rotationValue);
-  t.routine("PopE", &StethoTool::PopE);
+  HT_FIELDS(t, stethoMachine, tapHint, niddleOfStethoMachine, isCollided, pressCount, toolProcessed,
+            rotationValue);
+  HT_ROUTINES(t, PopE);
 }
 
 }  // namespace ht

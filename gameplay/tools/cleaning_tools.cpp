@@ -320,45 +320,26 @@ Routine WaterMouthTool::MoveBackE() {
 
 HT_REGISTER(TeethBrushTool) {
   RegisterToolFamily(t);
-  t.field("isFirst", &TeethBrushTool::isFirst);
-  t.field("toothPastePanel", &TeethBrushTool::toothPastePanel);
-  t.field("isCollidedWithTeeth", &TeethBrushTool::isCollidedWithTeeth);
-  t.field("processedTeethCount", &TeethBrushTool::processedTeethCount);
-  t.op("SetToothpaste", &TeethBrushTool::SetToothpaste);
-  t.op("OneTeethProcess", &TeethBrushTool::OneTeethProcess);
-  t.routine("OneTeethProcessE", &TeethBrushTool::OneTeethProcessE);
-  t.routine("ParticleDisableE", &TeethBrushTool::ParticleDisableE);
+  HT_FIELDS(t, isFirst, toothPastePanel, isCollidedWithTeeth, processedTeethCount);
+  HT_OPS(t, SetToothpaste, OneTeethProcess);
+  HT_ROUTINES(t, OneTeethProcessE, ParticleDisableE);
 }
 
 HT_REGISTER(TeethYellowness) {
-  using Y = TeethYellowness;
-  t.field("imgOfGO", &Y::imgOfGO);
-  t.field("teethBrushToolGO", &Y::teethBrushToolGO);
-  t.field("_teethBrushTool", &Y::_teethBrushTool);
-  t.field("_soundController", &Y::_soundController);
-  t.field("bubbleParticle", &Y::bubbleParticle);
-  t.field("finishParticle", &Y::finishParticle);
-  t.field("collisionCount", &Y::collisionCount);
-  t.field("imgAlpha", &Y::imgAlpha);
-  t.field("isFinished", &Y::isFinished);
-  t.routine("TeethCleanE", &Y::TeethCleanE);
-  t.routine("DisableBubbleE", &Y::DisableBubbleE);
+  HT_FIELDS(t, imgOfGO, teethBrushToolGO, _teethBrushTool, _soundController, bubbleParticle,
+            finishParticle, collisionCount, imgAlpha, isFinished);
+  HT_ROUTINES(t, TeethCleanE, DisableBubbleE);
 }
 
 HT_REGISTER(SprayTool) {
   RegisterToolFamily(t);
-  t.field("sprayParticle", &SprayTool::sprayParticle);
-  t.field("otherGO", &SprayTool::otherGO);
+  HT_FIELDS(t, sprayParticle, otherGO);
 }
 
 HT_REGISTER(WaterMouthTool) {
   RegisterToolFamily(t);
-  t.field("bar3", &WaterMouthTool::bar3);
-  t.field("mouthWaterGO", &WaterMouthTool::mouthWaterGO);
-  t.field("used", &WaterMouthTool::used);
-  t.field("spriteAnim1", &WaterMouthTool::spriteAnim1);
-  t.field("spriteAnim2", &WaterMouthTool::spriteAnim2);
-  t.routine("Move", &WaterMouthTool::Move);
+  HT_FIELDS(t, bar3, mouthWaterGO, used, spriteAnim1, spriteAnim2);
+  HT_ROUTINES(t, Move);
 }
 
 }  // namespace ht

@@ -294,11 +294,7 @@ namespace {
 template <class Tool>
 void RegisterPickFields(TypeBuilder<Tool>& t) {
   RegisterToolFamily(t);
-  t.field("moveRectSize", &Tool::moveRectSize);
-  t.field("stationaryRectSize", &Tool::stationaryRectSize);
-  t.field("character", &Tool::character);
-  t.field("haveAlreadyLeaf", &Tool::haveAlreadyLeaf);
-  t.field("leafCount", &Tool::leafCount);
+  HT_FIELDS(t, moveRectSize, stationaryRectSize, character, haveAlreadyLeaf, leafCount);
   if constexpr (requires { &Tool::leafName; }) t.field("leafName", &Tool::leafName);
   if constexpr (requires { &Tool::LeafDropE; }) t.routine("LeafDropE", &Tool::LeafDropE);
 }
@@ -306,21 +302,17 @@ void RegisterPickFields(TypeBuilder<Tool>& t) {
 
 HT_REGISTER(TweezerLeafTool) {
   RegisterPickFields(t);
-  t.field("_leafDirtTray", &TweezerLeafTool::_leafDirtTray);
-  t.field("leafDirtTrayGO", &TweezerLeafTool::leafDirtTrayGO);
+  HT_FIELDS(t, _leafDirtTray, leafDirtTrayGO);
 }
 
 HT_REGISTER(PlasBlackDirtTool) {
   RegisterPickFields(t);
-  t.field("_blackDirtTray", &PlasBlackDirtTool::_blackDirtTray);
-  t.field("blackDirtTrayGO", &PlasBlackDirtTool::blackDirtTrayGO);
-  t.field("teethTray", &PlasBlackDirtTool::teethTray);
+  HT_FIELDS(t, _blackDirtTray, blackDirtTrayGO, teethTray);
 }
 
 HT_REGISTER(TweezerWoodTool) {
   RegisterPickFields(t);
-  t.field("_woodDirtTray", &TweezerWoodTool::_woodDirtTray);
-  t.field("woodDirtTrayGO", &TweezerWoodTool::woodDirtTrayGO);
+  HT_FIELDS(t, _woodDirtTray, woodDirtTrayGO);
 }
 
 }  // namespace ht

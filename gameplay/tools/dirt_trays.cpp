@@ -32,14 +32,8 @@ void Show(const Ref<GameObject>& piece) {
 
 template <class Tray>
 void RegisterPieceTray(TypeBuilder<Tray>& t) {
-  t.field("leaf1", &Tray::leaf1);
-  t.field("leaf2", &Tray::leaf2);
-  t.field("leaf3", &Tray::leaf3);
-  t.field("_tweenPosition", &Tray::_tweenPosition);
-  t.op("TweenEnable", &Tray::TweenEnable);
-  t.op("Leaf1", &Tray::Leaf1);
-  t.op("Leaf2", &Tray::Leaf2);
-  t.op("Leaf3", &Tray::Leaf3);
+  HT_FIELDS(t, leaf1, leaf2, leaf3, _tweenPosition);
+  HT_OPS(t, TweenEnable, Leaf1, Leaf2, Leaf3);
 }
 
 }  // namespace
@@ -83,10 +77,8 @@ template class PieceTray<LeafPieces>;
 template class PieceTray<WoodPieces>;
 
 HT_REGISTER(BlackDirtTray) {
-  t.field("_tweenPosition", &BlackDirtTray::_tweenPosition);
-  t.field("dirt", &BlackDirtTray::dirt);
-  t.op("TweenEnable", &BlackDirtTray::TweenEnable);
-  t.op("Dirt", &BlackDirtTray::Dirt);
+  HT_FIELDS(t, _tweenPosition, dirt);
+  HT_OPS(t, TweenEnable, Dirt);
 }
 
 HT_REGISTER(LeafDirtTray) {

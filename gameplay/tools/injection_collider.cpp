@@ -12,7 +12,7 @@ void InjectionCollider::OnTriggerEnter2D(Collider2D& other) {
 }
 
 HT_REGISTER(InjectionCollider) {
-  t.field("hint", &InjectionCollider::hint);
+  HT_FIELDS(t, hint);
 }
 
 }  // namespace ht

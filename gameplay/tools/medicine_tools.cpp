@@ -153,24 +153,19 @@ Routine MedicineCollider::RepositionE() {
 
 HT_REGISTER(Medicine) {
   RegisterToolFamily(t);
-  t.field("imgOfMedicine", &Medicine::imgOfMedicine);
-  t.field("puchukSpriteLocation", &Medicine::puchukSpriteLocation);
-  t.field("spriteOfPuchuk", &Medicine::spriteOfPuchuk);
-  t.field("bacteriaGO", &Medicine::bacteriaGO);
-  t.field("capsuleGO", &Medicine::capsuleGO);
-  t.field("_capsule", &Medicine::_capsule);
-  t.routine("MedicineDropAnimE", &Medicine::MedicineDropAnimE);
+  HT_FIELDS(t, imgOfMedicine, puchukSpriteLocation, spriteOfPuchuk, bacteriaGO, capsuleGO,
+            _capsule);
+  HT_ROUTINES(t, MedicineDropAnimE);
 }
 
 HT_REGISTER(Capsule) {
   RegisterToolFamily(t);
-  t.field("count", &Capsule::count);
-  t.field("teethFillingAnimGO", &Capsule::teethFillingAnimGO);
-  t.routine("MedicineDropAnimE", &Capsule::MedicineDropAnimE);
+  HT_FIELDS(t, count, teethFillingAnimGO);
+  HT_ROUTINES(t, MedicineDropAnimE);
 }
 
 HT_REGISTER(MedicineCollider) {
-  t.routine("RepositionE", &MedicineCollider::RepositionE);
+  HT_ROUTINES(t, RepositionE);
 }
 
 }  // namespace ht

@@ -48,13 +48,8 @@ Routine MicroscopeTool::MoveBackE() {
 
 HT_REGISTER(MicroscopeTool) {
   RegisterToolFamily(t);
-  t.field("moveRectSize", &MicroscopeTool::moveRectSize);
-  t.field("stationaryRectSize", &MicroscopeTool::stationaryRectSize);
-  t.field("character", &MicroscopeTool::character);
-  t.field("otherGO", &MicroscopeTool::otherGO);
-  t.field("bgTongueScreen", &MicroscopeTool::bgTongueScreen);
-  t.field("panelTongueScreen", &MicroscopeTool::panelTongueScreen);
-  t.field("_fade", &MicroscopeTool::_fade);
+  HT_FIELDS(t, moveRectSize, stationaryRectSize, character, otherGO, bgTongueScreen,
+            panelTongueScreen, _fade);
 }
 
 }  // namespace ht

@@ -190,27 +190,15 @@ void InjectionTool::TrayLook() {
 
 HT_REGISTER(CylinderOxygenTool) {
   RegisterToolFamily(t);
-  t.field("bar3", &CylinderOxygenTool::bar3);
-  t.field("oxygenParticles", &CylinderOxygenTool::oxygenParticles);
-  t.routine("Move", &CylinderOxygenTool::Move);
+  HT_FIELDS(t, bar3, oxygenParticles);
+  HT_ROUTINES(t, Move);
 }
 
 HT_REGISTER(InjectionTool) {
-  using I = InjectionTool;
   RegisterToolFamily(t);
-  t.field("stationaryGO", &I::stationaryGO);
-  t.field("moveableGO", &I::moveableGO);
-  t.field("otherGO", &I::otherGO);
-  t.field("imgOfOther", &I::imgOfOther);
-  t.field("syrumGO", &I::syrumGO);
-  t.field("imgOfSyrum", &I::imgOfSyrum);
-  t.field("fillAmountSyrum", &I::fillAmountSyrum);
-  t.field("injectionHandle", &I::injectionHandle);
-  t.field("tapHint", &I::tapHint);
-  t.field("count", &I::count);
-  t.field("isCollided", &I::isCollided);
-  t.field("isPressed", &I::isPressed);
-  t.routine("PopE", &I::PopE);
+  HT_FIELDS(t, stationaryGO, moveableGO, otherGO, imgOfOther, syrumGO, imgOfSyrum, fillAmountSyrum,
+            injectionHandle, tapHint, count, isCollided, isPressed);
+  HT_ROUTINES(t, PopE);
 }
 
 }  // namespace ht

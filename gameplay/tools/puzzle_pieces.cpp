@@ -198,51 +198,27 @@ void TeethAttachBack::OnTriggerEnter2D(Collider2D& other) {
 }
 
 HT_REGISTER(PuzzleManager) {
-  t.field("_soundController", &PuzzleManager::_soundController);
-  t.field("_gameplayMainManager", &PuzzleManager::_gameplayMainManager);
-  t.field("popUp", &PuzzleManager::popUp);
-  t.field("count", &PuzzleManager::count);
-  t.field("imgOfFilled", &PuzzleManager::imgOfFilled);
-  t.field("filledImageGO", &PuzzleManager::filledImageGO);
-  t.field("imageFillAmount", &PuzzleManager::imageFillAmount);
-  t.op("PuzzleComplete", &PuzzleManager::PuzzleComplete);
-  t.routine("PuzzleFinishedE", &PuzzleManager::PuzzleFinishedE);
+  HT_FIELDS(t, _soundController, _gameplayMainManager, popUp, count, imgOfFilled, filledImageGO,
+            imageFillAmount);
+  HT_OPS(t, PuzzleComplete);
+  HT_ROUTINES(t, PuzzleFinishedE);
 }
 
 HT_REGISTER(PuzzleSmall) {
-  t.field("_soundController", &PuzzleSmall::_soundController);
-  t.field("imgOfTool", &PuzzleSmall::imgOfTool);
-  t.field("spriteOfMovableTool", &PuzzleSmall::spriteOfMovableTool);
-  t.field("spriteOfStationaryTool", &PuzzleSmall::spriteOfStationaryTool);
-  t.field("_boxCollider2D", &PuzzleSmall::_boxCollider2D);
-  t.field("canMove", &PuzzleSmall::canMove);
-  t.field("stationartyPos", &PuzzleSmall::stationartyPos);
-  t.field("spriteNumber", &PuzzleSmall::spriteNumber);
-  t.field("_puzzleManager", &PuzzleSmall::_puzzleManager);
-  t.field("puzzleManagerGO", &PuzzleSmall::puzzleManagerGO);
-  t.op("ObjectPointerUp", &PuzzleSmall::ObjectPointerUp);
-  t.op("ObjectBeginDrag", &PuzzleSmall::ObjectBeginDrag);
-  t.op("ObjectDrag", &PuzzleSmall::ObjectDrag);
-  t.routine("PuzzleAttachE", &PuzzleSmall::PuzzleAttachE);
+  HT_FIELDS(t, _soundController, imgOfTool, spriteOfMovableTool, spriteOfStationaryTool,
+            _boxCollider2D, canMove, stationartyPos, spriteNumber, _puzzleManager, puzzleManagerGO);
+  HT_OPS(t, ObjectPointerUp, ObjectBeginDrag, ObjectDrag);
+  HT_ROUTINES(t, PuzzleAttachE);
 }
 
 HT_REGISTER(TeethAttach) {
-  t.field("imgOfThis", &TeethAttach::imgOfThis);
-  t.field("_boxCollider2D", &TeethAttach::_boxCollider2D);
-  t.field("tray", &TeethAttach::tray);
-  t.field("_gameplayMainManager", &TeethAttach::_gameplayMainManager);
-  t.routine("PopE", &TeethAttach::PopE);
+  HT_FIELDS(t, imgOfThis, _boxCollider2D, tray, _gameplayMainManager);
+  HT_ROUTINES(t, PopE);
 }
 
 HT_REGISTER(TeethAttachBack) {
-  t.field("stationartyPos", &TeethAttachBack::stationartyPos);
-  t.field("canMove", &TeethAttachBack::canMove);
-  t.field("img", &TeethAttachBack::img);
-  t.field("_boxCollider2D", &TeethAttachBack::_boxCollider2D);
-  t.field("_gameplayMainManager", &TeethAttachBack::_gameplayMainManager);
-  t.op("ObjectPointerUp", &TeethAttachBack::ObjectPointerUp);
-  t.op("ObjectBeginDrag", &TeethAttachBack::ObjectBeginDrag);
-  t.op("ObjectDrag", &TeethAttachBack::ObjectDrag);
+  HT_FIELDS(t, stationartyPos, canMove, img, _boxCollider2D, _gameplayMainManager);
+  HT_OPS(t, ObjectPointerUp, ObjectBeginDrag, ObjectDrag);
 }
 
 }  // namespace ht

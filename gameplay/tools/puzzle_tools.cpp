@@ -44,14 +44,8 @@ Routine TeethPuzzleTool::MoveBackE() {
 
 HT_REGISTER(TeethPuzzleTool) {
   RegisterToolFamily(t);
-  t.field("moveRectSize", &TeethPuzzleTool::moveRectSize);
-  t.field("stationaryRectSize", &TeethPuzzleTool::stationaryRectSize);
-  t.field("character", &TeethPuzzleTool::character);
-  t.field("otherGO", &TeethPuzzleTool::otherGO);
-  t.field("teethPuzzlePanel", &TeethPuzzleTool::teethPuzzlePanel);
-  t.field("bar2", &TeethPuzzleTool::bar2);
-  t.field("bar3", &TeethPuzzleTool::bar3);
-  t.field("isClicked", &TeethPuzzleTool::isClicked);
+  HT_FIELDS(t, moveRectSize, stationaryRectSize, character, otherGO, teethPuzzlePanel, bar2, bar3,
+            isClicked);
 }
 
 }  // namespace ht

@@ -96,33 +96,22 @@ Routine BacteriaAnimation::BacteriaAnimE() {
 }
 
 HT_REGISTER(TongueScreenManager) {
-  t.field("_soundController", &TongueScreenManager::_soundController);
-  t.field("_gameplayMainManager", &TongueScreenManager::_gameplayMainManager);
-  t.field("count", &TongueScreenManager::count);
-  t.field("_fade", &TongueScreenManager::_fade);
-  t.field("bgTongue", &TongueScreenManager::bgTongue);
-  t.field("tongueScreenPanel", &TongueScreenManager::tongueScreenPanel);
-  t.op("KilledBacteria", &TongueScreenManager::KilledBacteria);
-  t.routine("TongueScreenEndE", &TongueScreenManager::TongueScreenEndE);
+  HT_FIELDS(t, _soundController, _gameplayMainManager, count, _fade, bgTongue, tongueScreenPanel);
+  HT_OPS(t, KilledBacteria);
+  HT_ROUTINES(t, TongueScreenEndE);
 }
 
 HT_REGISTER(TongueBacteria) {
-  t.field("_tongueScreenManager", &TongueBacteria::_tongueScreenManager);
-  t.field("imgOfObject", &TongueBacteria::imgOfObject);
-  t.field("spriteOfPuchukBacteria", &TongueBacteria::spriteOfPuchukBacteria);
-  t.field("strOfPuchukBacteria", &TongueBacteria::strOfPuchukBacteria);
-  t.field("anim", &TongueBacteria::anim);
-  t.op("ObjectPointerDown", &TongueBacteria::ObjectPointerDown);
-  t.routine("PuchukAnimE", &TongueBacteria::PuchukAnimE);
+  HT_FIELDS(t, _tongueScreenManager, imgOfObject, spriteOfPuchukBacteria, strOfPuchukBacteria,
+            anim);
+  HT_OPS(t, ObjectPointerDown);
+  HT_ROUTINES(t, PuchukAnimE);
 }
 
 HT_REGISTER(BacteriaAnimation) {
-  t.field("imgOfObject", &BacteriaAnimation::imgOfObject);
-  t.field("sprite1", &BacteriaAnimation::sprite1);
-  t.field("sprite2", &BacteriaAnimation::sprite2);
-  t.field("canAnim", &BacteriaAnimation::canAnim);
-  t.op("ObjectPointerDown", &BacteriaAnimation::ObjectPointerDown);
-  t.routine("BacteriaAnimE", &BacteriaAnimation::BacteriaAnimE);
+  HT_FIELDS(t, imgOfObject, sprite1, sprite2, canAnim);
+  HT_OPS(t, ObjectPointerDown);
+  HT_ROUTINES(t, BacteriaAnimE);
 }
 
 }  // namespace ht

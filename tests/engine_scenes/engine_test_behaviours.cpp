@@ -92,16 +92,8 @@ class DragTester : public Behaviour {
 }  // namespace
 
 HT_REGISTER(DragTester) {
-  t.field("targetTag", &DragTester::targetTag);
-  t.field("workTime", &DragTester::workTime);
-  t.field("returnTime", &DragTester::returnTime);
-  t.field("hits", &DragTester::hits);
-  t.field("lastTarget", &DragTester::lastTarget);
-  t.field("dragging", &DragTester::dragging);
-  t.field("working", &DragTester::working);
-  t.op("OnBeginDrag", &DragTester::OnBeginDrag);
-  t.op("OnDrag", &DragTester::OnDrag);
-  t.op("OnEndDrag", &DragTester::OnEndDrag);
+  HT_FIELDS(t, targetTag, workTime, returnTime, hits, lastTarget, dragging, working);
+  HT_OPS(t, OnBeginDrag, OnDrag, OnEndDrag);
 }
 
 }  // namespace ht
