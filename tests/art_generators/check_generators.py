@@ -110,8 +110,9 @@ def check(family):
     print(f"{len(written)} files written by {generator} compared with assets/: "
           f"{len(bad)} out of step")
     if bad:
-        print("Move a hand edit of the committed art into the generator (or commit what the "
-              "generator writes, once it is right), then run it again.")
+        print(f"After changing {generator} (or the tools/scenes modules it reads), run it and "
+              "commit what it writes; a hand edit of the committed art moves into the "
+              "generator first, or the next run undoes it.")
     return 1 if bad else 0
 
 
