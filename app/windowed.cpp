@@ -111,16 +111,36 @@ class GameWindow {
                                flags);
     if (!window_) return SDL_GetError();
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) {
-      Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
-                   "); drawing in software");
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool software = wanted && !SDL_strcasecmp(wanted, "software");
+    if (!software) {
+      renderer_ =
+          SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (!renderer_)
+        Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                     "); drawing in software");
     }
-    if (!renderer_) return SDL_GetError();
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+        (info.flags & SDL_RENDERER_SOFTWARE)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+    if (!renderer_) {
+      // In software the compositor draws onto the window's own pixels, with no
+      // renderer between (a software renderer would take a copy of every
+      // frame); SDL must not stand a GPU texture in for those pixels either,
+      // which would upload the whole frame for every changed corner.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      surface_ = SDL_GetWindowSurface(window_) != nullptr;
+      if (!surface_) {
+        Log::Warning(std::string("window: no surface to draw on (") + SDL_GetError() +
+                     "); drawing through SDL's software renderer");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return SDL_GetError();
+      }
+    }
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
       vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     return {};
   }
@@ -132,11 +152,15 @@ class GameWindow {
       std::fprintf(stderr, "happyteeth: the engine has no renderer\n");
       return 1;
     }
-    renderer->SetWindowRenderer(renderer_);
+    if (surface_)
+      renderer->SetWindowSurface(window_);
+    else
+      renderer->SetWindowRenderer(renderer_);
     Restore();
     int status = Loop(*renderer);
     Remember();
     renderer->SetWindowRenderer(nullptr);
+    renderer->SetWindowSurface(nullptr);
     engine_ = nullptr;
     return status;
   }
@@ -182,8 +206,14 @@ class GameWindow {
       PictureState picture = SamplePicture();
       bool draw = redraw_ || picture.fingerprint != drawn;
       if (draw) {
-        renderer.Draw(renderer_);
-        SDL_RenderPresent(renderer_);
+        if (surface_) {
+          // Only what changed is drawn and shown; all of it when the window
+          // system may have lost what the window showed.
+          renderer.DrawWindow(redraw_);
+        } else {
+          renderer.Draw(renderer_);
+          SDL_RenderPresent(renderer_);
+        }
         drawn = picture.fingerprint;
         redraw_ = false;
         changed = now;
@@ -255,7 +285,10 @@ class GameWindow {
   void SyncRouter() {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (renderer_)
+      SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    else
+      SDL_GetWindowSizeInPixels(window_, &ow, &oh);
     router_.SetWindowSize(ww, wh, ow, oh);
   }
 
@@ -362,6 +395,7 @@ class GameWindow {
   SDL_Renderer* renderer_ = nullptr;
   bool video_ = false;
   bool vsync_ = false;
+  bool surface_ = false;  // drawn onto the window's own pixels (no renderer)
   bool running_ = true;
   bool suspended_ = false;
   bool redraw_ = true;

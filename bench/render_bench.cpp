@@ -107,7 +107,41 @@ void BM_Render_Scene(benchmark::State& state, const std::string& scene, int w, i
   state.counters["MB_textures"] = double(r.stats().bytes) / (1 << 20);
 }
 
+// A window's frame without a GPU once the scene rests but for one thing that
+// moves (the tool bar's hint pulsing, the menu's play button popping): a frame
+// step, then the frame drawn onto the window's pixels only where it changed.
+// `settle`: seconds played first, until only that moves.
+void BM_Render_Damaged(benchmark::State& state, const std::string& scene, double settle, int w,
+                       int h) {
+  Engine engine(QuietHeadless());
+  if (!engine.scenes().LoadSceneNow(scene)) {
+    state.SkipWithError(("no scene " + scene).c_str());
+    return;
+  }
+  engine.RunFor(settle);
+  Renderer& r = *engine.GetSubsystem<Renderer>();
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+  r.DrawOnto(target, true);
+  int64_t frames = 0, pixels = 0;
+  for (auto _ : state) {
+    engine.RunFrames(1);
+    r.DrawOnto(target);
+    pixels += r.stats().damagedPixels;
+    ++frames;
+  }
+  state.counters["damaged_share"] = double(pixels) / double(frames) / (double(w) * h);
+  SDL_FreeSurface(target);
+}
+
 [[maybe_unused]] const bool kScenesRegistered = [] {
+  benchmark::RegisterBenchmark("BM_Render_Damaged/GameplayMain_hint/1920x1080", BM_Render_Damaged,
+                               std::string("GameplayMain"), 3.0, 1920, 1080)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("BM_Render_Damaged/Mainmenu_play_pop/1920x1080", BM_Render_Damaged,
+                               std::string("Mainmenu"), 6.5, 1920, 1080)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   const char* scenes[] = {"GameplayMain", "GameplayCommon",    "LevelSelectionScreen",
                           "Mainmenu",     "MiniGameSelection", "MiniGame-1",
                           "MiniGame-2",   "MiniGame-3",        "MiniGame-4"};

@@ -213,6 +213,15 @@ struct Renderer::Impl {
   SDL_Texture* frame = nullptr;
   SDL_Renderer* frameOwner = nullptr;
   int frameW = 0, frameH = 0;
+  // Frames drawn only where they changed (DrawOnto): onto the target last
+  // drawn, in place or through a frame of its own for a format that does not fit.
+  FrameDamage damage;
+  const SDL_Surface* damageTarget = nullptr;
+  SDL_Surface* ownFrame = nullptr;
+  bool inPlace = false;
+  SDL_Window* surfaceWindow = nullptr;  // SetWindowSurface
+  bool drawingWindow = false;
+  std::vector<SDL_Rect> changedRects;
   DrawList list;
   std::unordered_map<std::string, Tex> bitmaps;  // PNG files
   RasterCache rasters;                           // SVG files, one per size
@@ -283,6 +292,8 @@ struct Renderer::Impl {
     if (frame) SDL_DestroyTexture(frame);
     frame = nullptr;
     frameOwner = nullptr;
+    damageTarget = nullptr;
+    damage.Reset();
     bitmaps.clear();
     rasters.DropTextures();  // rasters on the way, and pixels no texture took, stay
     texts.clear();
@@ -975,6 +986,7 @@ const RasterCheck& Renderer::rasterCheck() const {
 Renderer::~Renderer() {
   ReleaseTextures();
   if (impl_->offSurface) SDL_FreeSurface(impl_->offSurface);
+  if (impl_->ownFrame) SDL_FreeSurface(impl_->ownFrame);
   if (currentRenderer == this) currentRenderer = nullptr;
 }
 
@@ -1028,6 +1040,79 @@ void Renderer::Draw(SDL_Renderer* target) {
     m.Use(Impl::Path::Sdl, target);
     m.Build(ow, oh);
     m.ExecuteSdl();
+  }
+  m.Finish();
+}
+
+void Renderer::SetWindowSurface(SDL_Window* w) {
+  Impl& m = *impl_;
+  if (m.surfaceWindow == w) return;
+  m.surfaceWindow = w;
+  m.damageTarget = nullptr;
+  m.damage.Reset();
+}
+
+bool Renderer::DrawWindow(bool all) {
+  Impl& m = *impl_;
+  if (!m.surfaceWindow) return false;
+  // Made again after a resize; the same surface from frame to frame otherwise,
+  // still holding the last frame.
+  SDL_Surface* s = SDL_GetWindowSurface(m.surfaceWindow);
+  if (!s) {
+    Log::Error(std::string("render: the window has no surface to draw on: ") + SDL_GetError());
+    return false;
+  }
+  m.drawingWindow = true;
+  DrawOnto(s, all, &m.changedRects);
+  m.drawingWindow = false;
+  if (!m.changedRects.empty() &&
+      SDL_UpdateWindowSurfaceRects(m.surfaceWindow, m.changedRects.data(),
+                                   int(m.changedRects.size())) != 0) {
+    Log::Error(std::string("render: cannot show the window's frame: ") + SDL_GetError());
+    m.damageTarget = nullptr;  // whole next time
+  }
+  return true;
+}
+
+void Renderer::DrawOnto(SDL_Surface* target, bool all, std::vector<SDL_Rect>* changed) {
+  Impl& m = *impl_;
+  if (changed) changed->clear();
+  m.stats.damagedPixels = 0;
+  if (!target || target->w <= 0 || target->h <= 0) return;
+  int w = target->w, h = target->h;
+  // The compositor's pixels are ARGB; where the target's alpha byte is only
+  // padding the same words serve.
+  Uint32 format = target->format->format;
+  bool inPlace = (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) &&
+                 target->pitch % 4 == 0;
+  if (!inPlace && (!m.ownFrame || m.ownFrame->w != w || m.ownFrame->h != h)) {
+    if (m.ownFrame) SDL_FreeSurface(m.ownFrame);
+    m.ownFrame = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!m.ownFrame) {
+      Log::Error(std::string("render: no frame to draw the window's in: ") + SDL_GetError());
+      return;
+    }
+    SDL_SetSurfaceBlendMode(m.ownFrame, SDL_BLENDMODE_NONE);
+    all = true;
+  }
+  all |= target != m.damageTarget || inPlace != m.inPlace;
+  m.Use(Impl::Path::Soft, nullptr);
+  m.live = m.liveSetting || (m.drawingWindow && !m.shooting);
+  m.Build(w, h);
+  const std::vector<PixelBox>& boxes = m.damage.Update(m.list, w, h, all);
+  m.damageTarget = target;
+  m.inPlace = inPlace;
+  if (!boxes.empty()) {
+    SDL_Surface* into = inPlace ? target : m.ownFrame;
+    bool locked = SDL_MUSTLOCK(into) && SDL_LockSurface(into) == 0;
+    m.Compositor().Draw(m.list, static_cast<uint32_t*>(into->pixels), w, h, into->pitch, boxes);
+    if (locked) SDL_UnlockSurface(into);
+    for (const PixelBox& b : boxes) {
+      SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+      if (!inPlace) SDL_BlitSurface(m.ownFrame, &r, target, &r);
+      if (changed) changed->push_back(r);
+      m.stats.damagedPixels += b.area();
+    }
   }
   m.Finish();
 }
@@ -1137,7 +1222,21 @@ bool Renderer::SaveScreenshot(const std::string& png) {
   for (const auto& part : parent) below &= part != "..";
   std::string error;
   bool ok = false;
-  if (m.window) {
+  if (m.surfaceWindow && !m.window) {
+    m.shooting = true;
+    bool drawn = DrawWindow();
+    m.shooting = false;
+    const SDL_Surface* s = m.inPlace ? m.damageTarget : m.ownFrame;
+    if (!drawn || !s) return false;
+    if (!parent.empty() && below) std::filesystem::create_directories(parent, ec);
+    ok = WritePng(
+        png, s->w, s->h, s->h,
+        [&](int, int, int& pitch) {
+          pitch = s->pitch;
+          return static_cast<const uint8_t*>(s->pixels);
+        },
+        error);
+  } else if (m.window) {
     m.shooting = true;
     Draw(m.window);
     m.shooting = false;

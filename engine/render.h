@@ -34,15 +34,19 @@
 // sprite whose file cannot be drawn is logged once and drawn as the placeholder.
 // Particle systems have no sprite: each particle is a soft round dot.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/screen.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Window;
 
 namespace ht {
 
@@ -53,6 +57,7 @@ struct RenderStats {
   int waiting = 0;            // sprites left out: their raster was on the way
   int scaled = 0;             // sprites drawn from a raster of another size meanwhile
   int textures = 0;           // textures held
+  int64_t damagedPixels = 0;  // pixels the last DrawOnto drew (0: nothing changed)
   size_t bytes = 0;           // bytes of texture memory held (estimated)
 };
 
@@ -81,6 +86,23 @@ class Renderer : public Subsystem {
   // The window's renderer (null headless). Screenshots read from it when set.
   void SetWindowRenderer(SDL_Renderer* r);
   SDL_Renderer* windowRenderer() const;
+
+  // Without a GPU the window has no renderer: its frames are composited
+  // straight onto the window's own pixels (SDL_GetWindowSurface), only where the
+  // picture changed, and only that is presented. Null: no such window.
+  void SetWindowSurface(SDL_Window* w);
+  // Draws and presents that window's next frame; `all`: every pixel of it (the
+  // window system lost what it showed). False (logged) when the window has no
+  // surface.
+  bool DrawWindow(bool all = false);
+
+  // Draws the next frame onto `target`, which still holds what the last call
+  // drew onto it, only where the picture changed (all of it when `all`, or when
+  // the target or its size is another): what is drawn is exactly what a whole
+  // frame would hold there. `changed` (when given) gets those rectangles, none
+  // when nothing changed. ARGB8888 and XRGB8888 targets are drawn in place,
+  // others through a frame of the renderer's own.
+  void DrawOnto(SDL_Surface* target, bool all = false, std::vector<SDL_Rect>* changed = nullptr);
 
   // One frame drawn off-screen by the compositor at `width` x `height`
   // (the screen's size when either is 0). The caller frees the surface; null on

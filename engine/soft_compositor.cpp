@@ -4,6 +4,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -26,7 +27,9 @@ std::unique_ptr<SoftPicture> SoftPicture::FromSurface(SDL_Surface* s, bool cover
     if (!argb) return nullptr;
   }
   if (SDL_MUSTLOCK(argb)) SDL_LockSurface(argb);
+  static std::atomic<uint64_t> made{0};
   std::unique_ptr<SoftPicture> p(new SoftPicture);
+  p->serial_ = ++made;
   p->w_ = argb->w;
   p->h_ = argb->h;
   p->coverage_ = coverageOnly;
@@ -156,16 +159,16 @@ int Whole(double v) {
   return int(std::clamp(v, -double(1 << 24), double(1 << 24)));
 }
 
-struct Box {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
+struct Box : PixelBox {
+  Box() = default;
+  Box(int a, int b, int c, int d) : PixelBox{a, b, c, d} {}
+  explicit Box(const PixelBox& p) : PixelBox(p) {}
   Box operator&(const Box& o) const {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
   }
   bool Inside(const Box& o) const {
     return !o.empty() && x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1;
   }
-  int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * int64_t(y1 - y0); }
 };
 
 // A polygon of at most 8 points cut by a box loses or gains at most 4 corners.
@@ -175,7 +178,9 @@ struct Poly {
 };
 
 // Cuts `in` to the box widened by a pixel (so triangle coordinates stay small and
-// finite whatever the data says). False when nothing is left.
+// finite whatever the data says). False when nothing is left. Only ever cut to
+// the view: a cut moves the polygon's corners by a rounding, and a pixel must
+// be the same whichever band or damaged part of the frame draws it.
 bool ClipPoly(Poly& in, const Box& b) {
   Poly out;
   const float lo[2] = {float(b.x0 - 1), float(b.y0 - 1)};
@@ -219,7 +224,7 @@ struct ImageRef {
 
 // Where an item lands on the output (within the view), worked out once a frame.
 struct Placed {
-  Poly poly;   // its corners on the output
+  Poly poly;   // its corners on the output, cut to the view
   Box box;     // the pixels it may touch; empty: nothing to draw
   Box opaque;  // pixels it covers wholly and opaquely (empty when none)
   bool upright = false;
@@ -254,6 +259,7 @@ Placed Place(const DrawItem& it, const Box& view) {
   }
   pl.upright = std::fabs(it.du.y) < 1e-4f && std::fabs(it.dv.x) < 1e-4f;
   pl.rect = pl.upright && IsUprightRect(pl.poly);
+  if (!ClipPoly(pl.poly, view)) return pl;
   bool opaqueTint = std::round(Clamp01(it.tint.a) * 255) >= 255;
   auto* pic = static_cast<const SoftPicture*>(it.texture);
   if (!pic && pl.rect) {
@@ -292,6 +298,7 @@ struct Frame {
   int firstRow;
   int w, h, pitch;
   Box view;
+  const std::vector<PixelBox>* boxes;  // the parts drawn
 };
 
 class BandPainter {
@@ -302,10 +309,18 @@ class BandPainter {
         reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(f.pixels) +
                                     size_t(b.y0 - f.firstRow) * size_t(f.pitch)),
         f.pitch);
-    clip_ = f.view & Box{0, b.y0, f.w, b.y1};
   }
 
-  // Marks the items that later opaque ones cover in this band (the two largest
+  // Draws `area` (within the band) as a whole frame has it.
+  void Paint(const Box& area) {
+    area_ = area;
+    clip_ = f_.view & area;
+    Background(Hide());
+    Items();
+  }
+
+ private:
+  // Marks the items that later opaque ones cover in this part of the band (the two largest
   // opaque areas seen so far are enough for backdrops and panels); true when the
   // view's background is covered too.
   bool Hide() {
@@ -334,14 +349,16 @@ class BandPainter {
     // The bars only where the view is not: every pixel is written once.
     pixman_box32_t boxes[4];
     int n = 0;
-    int h = b_.y1 - b_.y0;
+    const Box& a = area_;
+    int top = a.y0 - b_.y0, bottom = a.y1 - b_.y0;
     if (clip_.empty()) {
-      boxes[n++] = {0, 0, f_.w, h};
+      boxes[n++] = {a.x0, top, a.x1, bottom};
     } else {
-      if (clip_.y0 > b_.y0) boxes[n++] = {0, 0, f_.w, clip_.y0 - b_.y0};
-      if (clip_.y1 < b_.y1) boxes[n++] = {0, clip_.y1 - b_.y0, f_.w, h};
-      if (clip_.x0 > 0) boxes[n++] = {0, clip_.y0 - b_.y0, clip_.x0, clip_.y1 - b_.y0};
-      if (clip_.x1 < f_.w) boxes[n++] = {clip_.x1, clip_.y0 - b_.y0, f_.w, clip_.y1 - b_.y0};
+      int y0 = clip_.y0 - b_.y0, y1 = clip_.y1 - b_.y0;
+      if (clip_.y0 > a.y0) boxes[n++] = {a.x0, top, a.x1, y0};
+      if (clip_.y1 < a.y1) boxes[n++] = {a.x0, y1, a.x1, bottom};
+      if (clip_.x0 > a.x0) boxes[n++] = {a.x0, y0, clip_.x0, y1};
+      if (clip_.x1 < a.x1) boxes[n++] = {clip_.x1, y0, a.x1, y1};
     }
     if (n) pixman_image_fill_boxes(PIXMAN_OP_SRC, dst_, &bars, n, boxes);
     if (!clip_.empty() && !covered) {
@@ -358,18 +375,16 @@ class BandPainter {
       const Placed& pl = placed[i];
       Box box = pl.box & clip_;
       auto* pic = static_cast<const SoftPicture*>(items[i].texture);
-      Poly poly = pl.poly;
       if (pic)
-        Picture(items[i], *pic, pl, poly, box);
+        Picture(items[i], *pic, pl, pl.poly, box);
       else
-        Solid(items[i], pl, poly, box);
+        Solid(items[i], pl, pl.poly, box);
     }
   }
 
- private:
   // A solid colour over the polygon: an upright rectangle is filled by whole
   // pixels, anything else through an antialiased coverage mask.
-  void Solid(const DrawItem& it, const Placed& pl, Poly& poly, const Box& box) {
+  void Solid(const DrawItem& it, const Placed& pl, const Poly& poly, const Box& box) {
     pixman_color_t c = Premultiplied(it.tint);
     if (pl.rect) {
       pixman_box32_t b{box.x0, box.y0 - b_.y0, box.x1, box.y1 - b_.y0};
@@ -440,7 +455,7 @@ class BandPainter {
     }
   }
 
-  void Picture(const DrawItem& it, const SoftPicture& pic, const Placed& pl, Poly& poly,
+  void Picture(const DrawItem& it, const SoftPicture& pic, const Placed& pl, const Poly& poly,
                const Box& box) {
     float w = float(pic.width()), h = float(pic.height());
     // Picture pixels to output pixels.
@@ -541,8 +556,8 @@ class BandPainter {
   }
 
   // An a8 mask of `poly` over `box` (its pixel (0, 0) is the box's corner).
-  pixman_image_t* Coverage(Poly& poly, const Box& box) {
-    if (!ClipPoly(poly, box)) return nullptr;
+  pixman_image_t* Coverage(const Poly& poly, const Box& box) {
+    if (poly.n < 3) return nullptr;
     int w = box.x1 - box.x0, h = box.y1 - box.y0, stride = (w + 3) & ~3;
     b_.coverage.assign(size_t(stride / 4) * size_t(h), 0);
     pixman_image_t* m = pixman_image_create_bits(PIXMAN_a8, w, h, b_.coverage.data(), stride);
@@ -580,17 +595,152 @@ class BandPainter {
   const Frame& f_;
   Band& b_;
   ImageRef dst_;
-  Box clip_{};
+  Box area_{}, clip_{};  // the part drawn, and of it the view's
 };
 
 void DrawBand(const Frame& f, Band& b) {
   if (b.y1 <= b.y0) return;
   BandPainter p(f, b);
-  p.Background(p.Hide());
-  p.Items();
+  for (const PixelBox& part : *f.boxes) {
+    Box area = Box(part) & Box{0, b.y0, f.w, b.y1};
+    if (!area.empty()) p.Paint(area);
+  }
 }
 
 }  // namespace
+
+// ---- damage ---------------------------------------------------------------------------
+namespace {
+
+Box ViewBox(const DrawList& l, int w, int h) {
+  return {std::clamp(int(std::lround(l.viewX)), 0, w), std::clamp(int(std::lround(l.viewY)), 0, h),
+          std::clamp(int(std::lround(l.viewX + l.viewW)), 0, w),
+          std::clamp(int(std::lround(l.viewY + l.viewH)), 0, h)};
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The first index from `from` on whose item equals `item`, in (hash, index)
+// pairs sorted; -1 when there is none.
+template <class Items, class Item>
+int NextEqual(const std::vector<std::pair<uint64_t, int>>& index, const Items& items,
+              const Item& item, int from) {
+  auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(item.hash, from));
+  for (; it != index.end() && it->first == item.hash; ++it)
+    if (items[size_t(it->second)] == item) return it->second;
+  return -1;
+}
+
+}  // namespace
+
+bool FrameDamage::Kept::operator==(const Kept& k) const {
+  return hash == k.hash && picture == k.picture && count == k.count && SameBits(o, k.o) &&
+         SameBits(du, k.du) && SameBits(dv, k.dv) && SameBits(tint, k.tint) &&
+         std::memcmp(poly.data(), k.poly.data(), sizeof(Vec2) * size_t(count)) == 0;
+}
+
+const std::vector<PixelBox>& FrameDamage::Update(const DrawList& next, int w, int h, bool all) {
+  Box view = ViewBox(next, w, h);
+  next_.resize(next.items.size());
+  for (size_t i = 0; i < next.items.size(); ++i) {
+    const DrawItem& it = next.items[i];
+    Kept& k = next_[i];
+    k.picture = it.texture ? static_cast<const SoftPicture*>(it.texture)->serial() : 0;
+    k.o = it.o, k.du = it.du, k.dv = it.dv, k.tint = it.tint;
+    k.count = std::clamp(it.count, 0, int(k.poly.size()));
+    k.poly = {};
+    std::copy(it.poly.begin(), it.poly.begin() + k.count, k.poly.begin());
+    uint64_t hash = k.picture * 0x9E3779B97F4A7C15ull;
+    auto mix = [&hash](const void* p, size_t n) {
+      const auto* b = static_cast<const unsigned char*>(p);
+      for (size_t j = 0; j < n; ++j) hash = (hash ^ b[j]) * 0x100000001B3ull;
+    };
+    mix(&k.o, sizeof(Vec2) * 3);
+    mix(&k.tint, sizeof(Color));
+    mix(k.poly.data(), sizeof(Vec2) * size_t(k.count));
+    k.hash = hash;
+    k.box = Place(it, view).box;
+  }
+  float v[4] = {next.viewX, next.viewY, next.viewW, next.viewH};
+  bool whole = all || w != w_ || h != h_ || !SameBits(v, view_) || !SameBits(next.bars, bars_) ||
+               !SameBits(next.background, background_);
+  boxes_.clear();
+  if (!whole) {
+    // Items are matched in order; at a mismatch, the side whose next match is
+    // nearer skips ahead to it (an item added, or one removed), and what
+    // either side skipped is damage, in its own frame's place.
+    int n0 = int(kept_.size()), n1 = int(next_.size());
+    int prefix = 0, suffix = 0;
+    while (prefix < n0 && prefix < n1 && kept_[size_t(prefix)] == next_[size_t(prefix)]) ++prefix;
+    while (suffix < n0 - prefix && suffix < n1 - prefix &&
+           kept_[size_t(n0 - 1 - suffix)] == next_[size_t(n1 - 1 - suffix)])
+      ++suffix;
+    auto fill = [](std::vector<std::pair<uint64_t, int>>& index, const std::vector<Kept>& items,
+                   int from, int to) {
+      index.clear();
+      for (int i = from; i < to; ++i) index.emplace_back(items[size_t(i)].hash, i);
+      std::sort(index.begin(), index.end());
+    };
+    fill(oldIndex_, kept_, prefix, n0 - suffix);
+    fill(newIndex_, next_, prefix, n1 - suffix);
+    auto damaged = [this](const Kept& k) {
+      if (!k.box.empty()) boxes_.push_back(k.box);
+    };
+    int i = prefix, j = prefix;
+    while (i < n0 - suffix && j < n1 - suffix) {
+      const Kept &a = kept_[size_t(i)], &b = next_[size_t(j)];
+      if (a == b) {
+        ++i, ++j;
+        continue;
+      }
+      int inOld = NextEqual(oldIndex_, kept_, b, i), inNew = NextEqual(newIndex_, next_, a, j);
+      if (inOld < 0 && inNew < 0) {
+        damaged(a), damaged(b);
+        ++i, ++j;
+      } else if (inNew < 0 || (inOld >= 0 && inOld - i <= inNew - j)) {
+        for (; i < inOld; ++i) damaged(kept_[size_t(i)]);
+      } else {
+        for (; j < inNew; ++j) damaged(next_[size_t(j)]);
+      }
+    }
+    for (; i < n0 - suffix; ++i) damaged(kept_[size_t(i)]);
+    for (; j < n1 - suffix; ++j) damaged(next_[size_t(j)]);
+  }
+  damage_.clear();
+  if (!whole && !boxes_.empty()) {
+    pixman_region32_t region;
+    pixman_region32_init(&region);
+    for (const PixelBox& b : boxes_)
+      pixman_region32_union_rect(&region, &region, b.x0, b.y0, unsigned(b.x1 - b.x0),
+                                 unsigned(b.y1 - b.y0));
+    int n = 0;
+    const pixman_box32_t* r = pixman_region32_rectangles(&region, &n);
+    // Each part is a pass over the list: many small ones (a cloud of
+    // particles) go as the rectangle around them.
+    constexpr int kMostParts = 16;
+    int64_t area = 0;
+    if (n > kMostParts) {
+      const pixman_box32_t* e = pixman_region32_extents(&region);
+      damage_.push_back({e->x1, e->y1, e->x2, e->y2});
+    } else {
+      for (int k = 0; k < n; ++k) damage_.push_back({r[k].x1, r[k].y1, r[k].x2, r[k].y2});
+    }
+    pixman_region32_fini(&region);
+    for (const PixelBox& b : damage_) area += b.area();
+    // Most of the frame anyway: drawn whole, in bands on every thread.
+    whole = area * 10 > int64_t(w) * h * 6;
+  }
+  if (whole) damage_.assign(1, PixelBox{0, 0, w, h});
+  full_ = whole;
+  std::swap(kept_, next_);
+  w_ = w, h_ = h;
+  std::copy(v, v + 4, view_);
+  bars_ = next.bars, background_ = next.background;
+  return damage_;
+}
 
 // ---- the compositor and its band threads ------------------------------------------------
 struct SoftCompositor::Impl {
@@ -604,6 +754,10 @@ struct SoftCompositor::Impl {
   uint64_t generation = 0;
   int pending = 0;
   bool quit = false;
+  std::vector<PixelBox> whole;
+
+  void Draw(const DrawList& list, uint32_t* pixels, int firstRow, int w, int h, int pitch,
+            const std::vector<PixelBox>& boxes);
 
   void Work(size_t index) {
     uint64_t seen = 0;
@@ -649,9 +803,30 @@ void SoftCompositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, 
                           int firstRow, int rows) {
   if (rows < 0) rows = h - firstRow;
   if (!pixels || w <= 0 || h <= 0 || firstRow < 0 || rows <= 0 || firstRow + rows > h) return;
-  Impl& m = *impl_;
+  impl_->whole.assign(1, PixelBox{0, firstRow, w, firstRow + rows});
+  impl_->Draw(list, pixels, firstRow, w, h, pitch, impl_->whole);
+}
+
+void SoftCompositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch,
+                          const std::vector<PixelBox>& boxes) {
+  if (!pixels || w <= 0 || h <= 0) return;
+  impl_->Draw(list, pixels, 0, w, h, pitch, boxes);
+}
+
+void SoftCompositor::Impl::Draw(const DrawList& list, uint32_t* pixels, int firstRow, int w, int h,
+                                int pitch, const std::vector<PixelBox>& boxes) {
+  // The rows that hold anything to draw, and how much there is.
+  int top = h, bottom = 0;
+  int64_t area = 0;
+  for (const PixelBox& b : boxes) {
+    Box part = Box(b) & Box{0, 0, w, h};
+    if (part.empty()) continue;
+    top = std::min(top, part.y0), bottom = std::max(bottom, part.y1);
+    area += part.area();
+  }
+  if (area == 0) return;
   Frame f{&list,
-          &m.placed,
+          &placed,
           pixels,
           firstRow,
           w,
@@ -660,29 +835,31 @@ void SoftCompositor::Draw(const DrawList& list, uint32_t* pixels, int w, int h, 
           {std::clamp(int(std::lround(list.viewX)), 0, w),
            std::clamp(int(std::lround(list.viewY)), 0, h),
            std::clamp(int(std::lround(list.viewX + list.viewW)), 0, w),
-           std::clamp(int(std::lround(list.viewY + list.viewH)), 0, h)}};
-  m.placed.resize(list.items.size());
-  for (size_t i = 0; i < list.items.size(); ++i) m.placed[i] = Place(list.items[i], f.view);
-  // Small frames are not worth waking threads for.
-  int n = rows * w < 256 * 256 ? 1 : m.threads;
-  for (int i = 0; i < m.threads; ++i) {
-    m.bands[size_t(i)].y0 = firstRow + (i < n ? rows * i / n : rows);
-    m.bands[size_t(i)].y1 = firstRow + (i < n ? rows * (i + 1) / n : rows);
+           std::clamp(int(std::lround(list.viewY + list.viewH)), 0, h)},
+          &boxes};
+  placed.resize(list.items.size());
+  for (size_t i = 0; i < list.items.size(); ++i) placed[i] = Place(list.items[i], f.view);
+  // Small frames (or small parts of one) are not worth waking threads for.
+  int rows = bottom - top;
+  int n = area < 256 * 256 ? 1 : threads;
+  for (int i = 0; i < threads; ++i) {
+    bands[size_t(i)].y0 = top + (i < n ? rows * i / n : rows);
+    bands[size_t(i)].y1 = top + (i < n ? rows * (i + 1) / n : rows);
   }
   if (n == 1) {
-    DrawBand(f, m.bands[0]);
+    DrawBand(f, bands[0]);
     return;
   }
   {
-    std::lock_guard lock(m.mu);
-    m.frame = &f;
-    m.pending = m.threads - 1;
-    ++m.generation;
+    std::lock_guard lock(mu);
+    frame = &f;
+    pending = threads - 1;
+    ++generation;
   }
-  m.wake.notify_all();
-  DrawBand(f, m.bands[0]);
-  std::unique_lock lock(m.mu);
-  m.done.wait(lock, [&] { return m.pending == 0; });
+  wake.notify_all();
+  DrawBand(f, bands[0]);
+  std::unique_lock lock(mu);
+  done.wait(lock, [&] { return pending == 0; });
 }
 
 }  // namespace ht

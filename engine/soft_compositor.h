@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -66,6 +67,10 @@ class SoftPicture {
   int tileRows() const { return (h_ + kTileRows - 1) / kTileRows; }
   const std::vector<uint8_t>& tiles() const { return tiles_; }
 
+  // Different for every picture ever made: a picture made where a freed one
+  // was is still a different picture to the damage of the next frame.
+  uint64_t serial() const { return serial_; }
+
  private:
   SoftPicture() = default;
   int w_ = 0, h_ = 0, stride_ = 0;
@@ -73,6 +78,7 @@ class SoftPicture {
   bool whole_ = true;             // nothing but transparency was let go
   std::array<int, 4> content_{};  // the tiles' rectangle around what shows
   bool coverage_ = false, smooth_ = true, opaque_ = false;
+  uint64_t serial_ = 0;
   uint32_t* bits_ = nullptr;
   SDL_Surface* owner_ = nullptr;  // the surface whose pixels these are, or
   std::vector<uint32_t> own_;     // pixels of the picture's own
@@ -99,6 +105,52 @@ struct DrawList {
   void Clear() { items.clear(); }
 };
 
+// A rectangle of output pixels, [x0, x1) x [y0, y1).
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * int64_t(y1 - y0); }
+  bool operator==(const PixelBox&) const = default;
+};
+
+// What changed between the frames of successive draw lists: the pixels that
+// items added, removed or changed (moved, turned, tinted, another picture, cut
+// otherwise) may touch, in their old places and their new. Items are matched
+// in order, so one that changed its place among the others counts as changed
+// too; every pixel outside the damage is covered by the same items with the
+// same pictures, in the same order, over the same background: the same pixel.
+class FrameDamage {
+ public:
+  // The damage of `next` (textures are SoftPictures) against the list given
+  // last, on a w x h frame, as a few rectangles (empty: nothing changed).
+  // All of the frame (full() true) the first time, when the size, the view,
+  // the background or the bars changed, when `all` (what the frame held is
+  // lost), or when the damage covers most of it anyway.
+  const std::vector<PixelBox>& Update(const DrawList& next, int w, int h, bool all = false);
+  bool full() const { return full_; }
+  // The next Update is a whole frame.
+  void Reset() { kept_.clear(), w_ = 0, h_ = 0; }
+
+ private:
+  struct Kept {
+    uint64_t hash = 0, picture = 0;
+    Vec2 o, du, dv;
+    Color tint;
+    std::array<Vec2, 8> poly{};
+    int count = 0;
+    PixelBox box;
+    bool operator==(const Kept& k) const;
+  };
+  std::vector<Kept> kept_, next_;
+  std::vector<std::pair<uint64_t, int>> oldIndex_, newIndex_;  // (hash, index), sorted
+  std::vector<PixelBox> boxes_;
+  std::vector<PixelBox> damage_;
+  int w_ = 0, h_ = 0;
+  float view_[4] = {};
+  Color bars_, background_;
+  bool full_ = true;
+};
+
 class SoftCompositor {
  public:
   // `threads`: bands drawn at once (0: from the machine's cores, at most 8).
@@ -113,6 +165,11 @@ class SoftCompositor {
   // pointers.
   void Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch, int firstRow = 0,
             int rows = -1);
+  // Draws only inside `boxes` of a whole w x h frame at `pixels`; every pixel
+  // outside them keeps what it held. What is drawn is exactly what a whole
+  // frame would hold there.
+  void Draw(const DrawList& list, uint32_t* pixels, int w, int h, int pitch,
+            const std::vector<PixelBox>& boxes);
 
   int threads() const;
 
