@@ -206,14 +206,9 @@ class GameWindow {
       PictureState picture = SamplePicture();
       bool draw = redraw_ || picture.fingerprint != drawn;
       if (draw) {
-        if (surface_) {
-          // Only what changed is drawn and shown; all of it when the window
-          // system may have lost what the window showed.
-          renderer.DrawWindow(redraw_);
-        } else {
-          renderer.Draw(renderer_);
-          SDL_RenderPresent(renderer_);
-        }
+        // Only what changed is drawn; all of it when the window system may
+        // have lost what the window showed.
+        renderer.DrawWindow(redraw_);
         drawn = picture.fingerprint;
         redraw_ = false;
         changed = now;

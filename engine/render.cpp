@@ -220,6 +220,16 @@ struct Renderer::Impl {
   SDL_Surface* ownFrame = nullptr;
   bool inPlace = false;
   SDL_Window* surfaceWindow = nullptr;  // SetWindowSurface
+  // With a GPU the window's frames are drawn into a texture that keeps them,
+  // only where they changed, and that is shown whole.
+  SDL_Texture* canvas = nullptr;
+  int canvasW = 0, canvasH = 0;
+  bool texturesFreed = false;
+  // A GL drawn by the CPU (Mesa's llvmpipe and kin) keeps the back buffer's
+  // pixels from frame to frame, and copying a whole texture there costs more
+  // than the rest of a frame: the changed parts go straight onto it.
+  bool keepsFrames = false;
+  std::vector<PixelBox> parts, lastParts;
   bool drawingWindow = false;
   std::vector<SDL_Rect> changedRects;
   DrawList list;
@@ -248,6 +258,9 @@ struct Renderer::Impl {
     rasters.SetKeepPixels(false);
   }
 
+  // The window's next frame through its renderer (DrawWindow), presented.
+  void DrawWindowRenderer(bool all);
+
   SDL_Surface* offSurface = nullptr;
   // The off-screen frame, drawn; owned by the renderer. Null on failure (logged).
   SDL_Surface* Offscreen(int width, int height);
@@ -274,10 +287,14 @@ struct Renderer::Impl {
 
   void DestroyTexture(void* t) {
     if (!t) return;
-    if (path == Path::Soft)
+    if (path == Path::Soft) {
       delete static_cast<SoftPicture*>(t);
-    else
+    } else {
       SDL_DestroyTexture(static_cast<SDL_Texture*>(t));
+      // A texture made later may take its address: the window's next frame
+      // cannot tell the two apart, so it is drawn whole.
+      texturesFreed = true;
+    }
   }
   void Destroy(Tex& t) {
     DestroyTexture(t.tex);
@@ -292,6 +309,8 @@ struct Renderer::Impl {
     if (frame) SDL_DestroyTexture(frame);
     frame = nullptr;
     frameOwner = nullptr;
+    if (canvas) SDL_DestroyTexture(canvas);
+    canvas = nullptr;
     damageTarget = nullptr;
     damage.Reset();
     bitmaps.clear();
@@ -631,17 +650,25 @@ struct Renderer::Impl {
   }
 
   // The letterbox, the background and the list through SDL's renderer.
-  void ExecuteSdl() {
-    SDL_RenderSetClipRect(target, nullptr);
+  // `part`: only those pixels, all the rest left as they are.
+  void ExecuteSdl(const SDL_Rect* part = nullptr) {
+    SDL_RenderSetClipRect(target, part);
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
     SDL_Color bars = ToSdl(list.bars);
     SDL_SetRenderDrawColor(target, bars.r, bars.g, bars.b, 255);
-    SDL_RenderClear(target);
+    if (part)
+      SDL_RenderFillRect(target, part);
+    else
+      SDL_RenderClear(target);
     SDL_Color bg = ToSdl(list.background);
     SDL_SetRenderDrawColor(target, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRectF(target, &view);
     SDL_Rect clip{int(std::lround(lb.x)), int(std::lround(lb.y)), int(std::lround(lb.w)),
                   int(std::lround(lb.h))};
+    if (part && !SDL_IntersectRect(&clip, part, &clip)) {
+      SDL_RenderSetClipRect(target, nullptr);
+      return;
+    }
     SDL_RenderSetClipRect(target, &clip);
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
     batchTexture = nullptr;
@@ -990,6 +1017,23 @@ Renderer::~Renderer() {
   if (currentRenderer == this) currentRenderer = nullptr;
 }
 
+// Whether `r` is SDL's OpenGL renderer on a GL that the CPU draws (its
+// context is current once the renderer is made).
+bool DrawnByTheCpu(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) ||
+      !SDL_GL_GetCurrentContext())
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kRendererName = 0x1F01;  // GL_RENDERER
+  const char* name = getString ? reinterpret_cast<const char*>(getString(kRendererName)) : nullptr;
+  if (!name) return false;
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (std::strstr(name, cpu)) return true;
+  return false;
+}
+
 Renderer* Renderer::current() {
   return currentRenderer;
 }
@@ -998,6 +1042,8 @@ void Renderer::SetWindowRenderer(SDL_Renderer* r) {
   if (impl_->window == r) return;
   if (impl_->owner && impl_->owner == impl_->window) ReleaseTextures();
   impl_->window = r;
+  impl_->keepsFrames = r && DrawnByTheCpu(r);
+  impl_->lastParts.clear();
 }
 
 SDL_Renderer* Renderer::windowRenderer() const {
@@ -1052,8 +1098,69 @@ void Renderer::SetWindowSurface(SDL_Window* w) {
   m.damage.Reset();
 }
 
+void Renderer::Impl::DrawWindowRenderer(bool all) {
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(window, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+  target = window;
+  live = liveSetting || !shooting;
+  Use(Path::Sdl, window);
+  Build(ow, oh);
+  if (!keepsFrames && canvas && (canvasW != ow || canvasH != oh)) {
+    SDL_DestroyTexture(canvas);
+    canvas = nullptr;
+  }
+  if (!keepsFrames && !canvas) {
+    canvas = SDL_CreateTexture(window, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+    canvasW = ow, canvasH = oh;
+    if (canvas) {
+      SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+      SDL_SetTextureScaleMode(canvas, SDL_ScaleModeNearest);
+    }
+    all = true;
+  }
+  stats.damagedPixels = 0;
+  if (!keepsFrames && !canvas) {
+    // No render targets here: every frame whole.
+    ExecuteSdl();
+    SDL_RenderPresent(window);
+    Finish();
+    return;
+  }
+  all |= texturesFreed;
+  texturesFreed = false;
+  const std::vector<PixelBox>& boxes = damage.Update(list, ow, oh, all, false);
+  // A back buffer that keeps its pixels may be one of two taking turns, holding
+  // the frame before last: what changed in the last frame is drawn again too.
+  parts.assign(boxes.begin(), boxes.end());
+  if (keepsFrames && !damage.full()) parts.insert(parts.end(), lastParts.begin(), lastParts.end());
+  if (keepsFrames && !boxes.empty()) lastParts.assign(boxes.begin(), boxes.end());
+  if (parts.empty()) {
+    Finish();
+    return;  // nothing to show
+  }
+  if (!keepsFrames) SDL_SetRenderTarget(window, canvas);
+  for (const PixelBox& b : parts) {
+    // A pixel more all round: a GPU's rule for pixels on a rectangle's very
+    // edge need not be the compositor's.
+    SDL_Rect r{std::max(0, b.x0 - 1), std::max(0, b.y0 - 1), 0, 0};
+    r.w = std::min(ow, b.x1 + 1) - r.x, r.h = std::min(oh, b.y1 + 1) - r.y;
+    ExecuteSdl(&r);
+    stats.damagedPixels += int64_t(r.w) * r.h;
+  }
+  if (!keepsFrames) {
+    SDL_SetRenderTarget(window, nullptr);
+    SDL_RenderCopy(window, canvas, nullptr, nullptr);
+  }
+  SDL_RenderPresent(window);
+  Finish();
+}
+
 bool Renderer::DrawWindow(bool all) {
   Impl& m = *impl_;
+  if (!m.surfaceWindow && m.window) {
+    m.DrawWindowRenderer(all);
+    return true;
+  }
   if (!m.surfaceWindow) return false;
   // Made again after a resize; the same surface from frame to frame otherwise,
   // still holding the last frame.

@@ -91,9 +91,11 @@ class Renderer : public Subsystem {
   // straight onto the window's own pixels (SDL_GetWindowSurface), only where the
   // picture changed, and only that is presented. Null: no such window.
   void SetWindowSurface(SDL_Window* w);
-  // Draws and presents that window's next frame; `all`: every pixel of it (the
-  // window system lost what it showed). False (logged) when the window has no
-  // surface.
+  // Draws and presents the window's next frame (that window's, else the
+  // window renderer's, into a texture that keeps the frame: only what changed
+  // is drawn, and the texture shown); `all`: every pixel of it (the window
+  // system lost what it showed). False (logged) when there is no window or it
+  // has no surface.
   bool DrawWindow(bool all = false);
 
   // Draws the next frame onto `target`, which still holds what the last call

@@ -642,13 +642,16 @@ bool FrameDamage::Kept::operator==(const Kept& k) const {
          std::memcmp(poly.data(), k.poly.data(), sizeof(Vec2) * size_t(count)) == 0;
 }
 
-const std::vector<PixelBox>& FrameDamage::Update(const DrawList& next, int w, int h, bool all) {
+const std::vector<PixelBox>& FrameDamage::Update(const DrawList& next, int w, int h, bool all,
+                                                 bool softPictures) {
   Box view = ViewBox(next, w, h);
   next_.resize(next.items.size());
   for (size_t i = 0; i < next.items.size(); ++i) {
     const DrawItem& it = next.items[i];
     Kept& k = next_[i];
-    k.picture = it.texture ? static_cast<const SoftPicture*>(it.texture)->serial() : 0;
+    k.picture = !it.texture    ? 0
+                : softPictures ? static_cast<const SoftPicture*>(it.texture)->serial()
+                               : uint64_t(reinterpret_cast<uintptr_t>(it.texture));
     k.o = it.o, k.du = it.du, k.dv = it.dv, k.tint = it.tint;
     k.count = std::clamp(it.count, 0, int(k.poly.size()));
     k.poly = {};

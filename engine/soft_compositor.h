@@ -126,7 +126,11 @@ class FrameDamage {
   // All of the frame (full() true) the first time, when the size, the view,
   // the background or the bars changed, when `all` (what the frame held is
   // lost), or when the damage covers most of it anyway.
-  const std::vector<PixelBox>& Update(const DrawList& next, int w, int h, bool all = false);
+  // `softPictures`: the textures are SoftPictures, told apart by serial;
+  // else by address (the caller makes a frame whole when one may have been
+  // freed and its address taken by another).
+  const std::vector<PixelBox>& Update(const DrawList& next, int w, int h, bool all = false,
+                                      bool softPictures = true);
   bool full() const { return full_; }
   // The next Update is a whole frame.
   void Reset() { kept_.clear(), w_ = 0, h_ = 0; }

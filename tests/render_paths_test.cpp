@@ -14,47 +14,12 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render.h"
+#include "tests/gl_target.h"
 
 namespace ht::test {
 namespace {
 
-constexpr int kW = 960, kH = 540;
-
-// SDL's accelerated path, off-screen: a hidden window of the off-screen video
-// driver with an OpenGL renderer. Null when this machine cannot make one.
-struct GlTarget {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  bool video = false;
-  GlTarget() {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    video = true;
-    window = SDL_CreateWindow("paths", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    SDL_RendererInfo info{};
-    if (renderer &&
-        (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))) {
-      SDL_DestroyRenderer(renderer);
-      renderer = nullptr;
-    }
-  }
-  ~GlTarget() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  SDL_Surface* Read() const {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (s && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
-                                  s->pitch) != 0) {
-      SDL_FreeSurface(s);
-      return nullptr;
-    }
-    return s;
-  }
-};
+constexpr int kW = GlTarget::kW, kH = GlTarget::kH;
 
 struct Difference {
   double mean = 0;  // of the largest channel difference, over all pixels
@@ -152,9 +117,7 @@ Difference DrawBoth(Renderer& r, const GlTarget& gl, const std::string& name) {
 
 TEST(RenderPaths, EveryScenePicturesTheSameOnBothPaths) {
   LogCapture log;
-  // Kept for the whole run: the GL driver is not unloaded under the leak checker,
-  // which could then not name where the driver's own allocations came from.
-  static GlTarget& gl = *new GlTarget;
+  GlTarget& gl = GlTarget::Shared();
   // SDL's own software renderer cannot stand in: it loses triangles.
   if (!gl.renderer) GTEST_SKIP() << "no OpenGL renderer on the off-screen video driver";
   EngineConfig c;
