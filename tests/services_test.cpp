@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/event_system.h"
 #include "engine/prefs.h"
 #include "engine/screen.h"
 #include "engine/time.h"
@@ -283,6 +284,37 @@ TEST_F(ServicesTest, TestAdsMeetTheShownScreensEdgesAtEveryShape) {
   }
 }
 
+// A banner that loads while a full-screen ad shows (the menu's banner behind the
+// start-up app-open ad) stays under it: the ad's close button is seen and tapped
+// on every shape, where the banner would otherwise cover it.
+TEST_F(ServicesTest, ABannerArrivingDuringAFullScreenAdLeavesItsCloseButtonOnTop) {
+  Start();
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{2048, 1536}, std::pair{2560, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Screen::SetSize(w, h);
+    auto& display = S().display();
+    // A rewarded ad offers its close button after a second, long before a
+    // headless run closes it by itself.
+    display.ShowFullScreen(1, "MAX", services::AdUnitFormat::Rewarded, "", 30, nullptr);
+    Frames(1);
+    services::BannerLayout top;  // adaptive across the top, as the menu asks for
+    top.widthDp = services::ScreenWidthDp();
+    top.heightDp = services::AdaptiveBannerHeightDp();
+    display.ShowBanner(2, "MAX", services::AdUnitFormat::Banner, top,
+                       services::PositionCodes::AdMob);
+    Seconds(1.1);
+    GameObject* ads = Find("ServicesAds");
+    GameObject* close = ads->FindPath("TestAd MAX rewarded/CloseButton");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->activeInHierarchy());
+    const Vec2 at = ads->GetComponent<Canvas>()->WorldToScreen(close->transform.position());
+    EXPECT_EQ(EventSystem::current()->Raycast(at), close);
+    display.Remove(1);
+    display.Remove(2);
+    Frames(1);
+  }
+}
+
 TEST_F(ServicesTest, TheScreensTopCornerUiStandsBelowATopBannerAndGoesBackWhenItGoes) {
   Start(R"({"adNetworks": {"MAX": {"initDelay": 0, "formats": {"banner": {"loadDelay": 0.1}}}}})");
   Seconds(3);
@@ -344,8 +376,12 @@ TEST_F(ServicesTest, AMaxBannerAskedForBeforeInitIsShownByIt) {
   EXPECT_FALSE(t->bannerCalledBeforeInit);
   Seconds(0.5);
   EXPECT_TRUE(t->bannerBeingShown);
-  // Shown again as the init sequence asks: adaptive (full width).
-  EXPECT_NEAR(Find("ServicesAds")->GetChild(0)->transform.size().x, 1920, 1);
+  // Shown again as the init sequence asks: adaptive (full width, in whole dp).
+  GameObject* strip = nullptr;
+  for (const auto& c : Find("ServicesAds")->children())
+    if (c->name.starts_with("TestAd MAX banner")) strip = c.get();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_NEAR(strip->transform.size().x, 1920, services::kReferencePerDp);
 }
 
 TEST_F(ServicesTest, ARemoteValueOfTheWrongTypeKeepsItsDefaultWithAWarning) {

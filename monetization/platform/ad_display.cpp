@@ -119,6 +119,10 @@ void AdDisplay::ShowBanner(AdId id, const std::string& network, AdUnitFormat for
   // A strip flush with the top edge covers its height of the screen's top.
   const float band = at.anchor.y >= 1 ? h : 0;
   banners_.push_back({id, Ref<GameObject>(strip), band});
+  // A full-screen ad covers everything, a banner that arrives while it shows
+  // included: above it, the banner would hide (and take the taps of) its close
+  // button, and nobody could leave the ad.
+  if (GameObject* full = full_.object.get()) full->SetAsLastSibling();
 }
 
 void AdDisplay::Remove(AdId id) {
