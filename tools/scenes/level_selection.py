@@ -14,8 +14,12 @@ from .settings_rate import rate_popup, settings_group
 MANAGER = "LevelSelectionManager"
 GRID = "Canvas/Levels"
 COLUMNS = 5
-STEP = (330, 290)   # tile centre to tile centre
+# Tile centre to tile centre: the grid leaves a column at the right for the
+# rate-us card.
+STEP = (290, 290)
 TOP_ROW_Y = 230
+# The upright rate-us card's centre, from the screen's right edge.
+RATE_MARGIN = 130
 PLUM = [0.23, 0.16, 0.29, 1]
 WALL = [0xDF / 255, 0xF4 / 255, 1, 1]
 TILES = {"GameplayMain": "Art/UI/level_treatment", "GameplayCommon": "Art/UI/level_checkup",
@@ -73,8 +77,10 @@ def build():
         obj("Levels", [0, -40, 0], [W, 900], children=tiles),
         # Home leads back to the main menu.
         settings_group("Canvas", [-W / 2 + 90, H / 2 - 90, 0], home_scene="Mainmenu"),
-        # Right of the title, above the tiles, so it never hides a level.
-        rate_popup("Canvas", [W / 2 - 250, H / 2 - 122, 0]),
+        # Upright in the column right of the tiles, kept by the right edge: a
+        # top banner, which moves what is pinned to the top down, never brings it
+        # over a level.
+        rate_popup("Canvas", [-RATE_MARGIN, -40, 0], upright=True, anchor=[1, 0.5]),
         loading_panel(),
         fade_cover(),
     ])

@@ -55,8 +55,10 @@ def _text(text, position, size, font):
                  "color": PLUM}])
 
 
-def rate_popup(canvas, at):
-    """The rate-us card at `at` in the canvas at path `canvas`."""
+def rate_popup(canvas, at, upright=False, anchor=None):
+    """The rate-us card at `at` in the canvas at path `canvas`. `upright` gives a
+    landscape screen the tall card too, for a place beside a wide layout;
+    `anchor` pins the card to a screen edge."""
     root = f"{canvas}/RatePopup"
     panel = f"{root}/Panel"
     kind = "RatePopuUp"
@@ -71,14 +73,17 @@ def rate_popup(canvas, at):
                     position=later_at),
         ])
 
-    return obj("RatePopup", at, [10, 10], [{"type": kind, "parent": panel}], children=[
+    wide = ("Art/UI/rate_panel", [400, 212], [-62, -4, 0], [250, 150], [118, -6, 0],
+            [176, 82, 0])
+    tall = ("Art/UI/rate_panel_tall", [230, 322], [0, 62, 0], [190, 150], [0, -78, 0],
+            [92, 138, 0])
+    return obj("RatePopup", at, [10, 10], [{"type": kind, "parent": panel}], anchor=anchor,
+               children=[
         obj("Panel", [0, 0, 0], [10, 10], [{
             "type": "RateUsOrientationManager", "LandscapeDialog": f"{panel}/Landscape",
             "PortraitDialog": f"{panel}/Portrait"}], children=[
-            layout("Landscape", "Art/UI/rate_panel", [400, 212], [-62, -4, 0], [250, 150],
-                   [118, -6, 0], [176, 82, 0]),
+            layout("Landscape", *(tall if upright else wide)),
             # The tall card hangs from the wide one's top edge, so it stays on screen.
-            layout("Portrait", "Art/UI/rate_panel_tall", [230, 322], [0, 62, 0], [190, 150],
-                   [0, -78, 0], [92, 138, 0], y=-(322 - 212) / 2),
+            layout("Portrait", *tall, y=0 if upright else -(322 - 212) / 2),
         ]),
     ])
