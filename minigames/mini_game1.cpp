@@ -46,7 +46,7 @@ HT_REGISTER(MiniGame1Manager) {
 
 HT_REGISTER(Bucket) {
   HT_FIELDS(t, Speed, waitTime, movex, movey, canMove, _rigidbody2D, currentMouserPosX,
-            previousMousePosX, _miniGame1Manager);
+            previousMousePosX, _miniGame1Manager, swipeHint);
   HT_OPS(t, MoveRight, MoveLeft, SwipeDetect, Restart);
   HT_ROUTINES(t, RightAnimE, LeftAnimE, RestartE);
 }
@@ -253,6 +253,8 @@ Routine Bucket::LeftAnimE() {
 Routine Bucket::LaneMove(float dx) {
   if (!canMove) co_return;
   canMove = false;
+  // The child has found the move: the cue has done its work.
+  if (GameObject* hint = swipeHint.get()) hint->SetActive(false);
   const Vec3 at = transform().localPosition;
   Tween::MoveTo(gameObject(), {{"position", Vec3{at.x + dx, at.y, 0}},
                                {"time", Speed},

@@ -74,6 +74,9 @@ class Bucket : public Behaviour {
   float currentMouserPosX = 0;
   float previousMousePosX = 0;
   Ref<MiniGame1Manager> _miniGame1Manager;
+  // A wordless cue (a hand sliding across the bucket) shown until the bucket
+  // first moves.
+  Ref<GameObject> swipeHint;
 
   void MoveRight();
   void MoveLeft();

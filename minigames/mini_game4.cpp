@@ -24,7 +24,7 @@ HT_REGISTER(MiniGame4Manager) {
             maxSwitch, switchCount, initialAnimTime, randomItem1, randomItem2, glassParent,
             _tweenPosGlassParent, ball, ballParent, glassPos, rightChoice, wrongChoice, playsCount,
             canCheck, lives, correctAnswer, selectedCharacter, gameOverPopUp, youWonPopUp,
-            isGameOver, isAnimate, tapHint);
+            isGameOver, isAnimate, tapHint, chooseCues);
   HT_OPS(t, GameStart, SwitchGlass, RightChoice, WrongChoice, Reset, UnParentBall, GameOverFail,
          YouWon, RestartLevel, GameOverOk, GameCompleteOk);
   HT_ROUTINES(t, GameStartE, GlassAnimationE, ResetE);
@@ -144,6 +144,12 @@ void MiniGame4Manager::Update() {
     const bool waiting = !isGameOver && !isAnimate && size_t(playsCount) < lives.size();
     if (hint->activeSelf() != waiting) hint->SetActive(waiting);
   }
+  const bool choosing = canCheck && !isGameOver;
+  for (auto& cue : chooseCues)
+    if (TweenScale* t = cue.get(); t && t->enabled() != choosing) {
+      if (!choosing) t->ResetToBeginning();
+      t->SetEnabled(choosing);
+    }
 }
 
 void MiniGame4Manager::GameStart() {

@@ -42,6 +42,9 @@ class MiniGame4Manager : public Behaviour {
   bool isAnimate = true;
   // A wordless cue (a tapping hand) shown while a tap would start the next turn.
   Ref<GameObject> tapHint;
+  // The cups breathe, as a tool in its tray does, while a tap on one is the
+  // player's choice; they rest at their own size otherwise.
+  std::vector<Ref<TweenScale>> chooseCues;
 
   void GameStart();
   void SwitchGlass();

@@ -17,6 +17,8 @@ MANAGER = "MiniGame1Manager"
 ART = "Art/MiniGame1"
 FIELD = "Canvas/Playfield"
 BUCKET_Y = -340
+# The swipe hand's centre: its fingertip, at its top, on the bucket's middle.
+HINT_Y = BUCKET_Y - 100
 # Above the top edge of every screen (anchored to it), so that an item slides
 # into view; the floor likewise just under the bottom edge.
 SPAWNER_ABOVE = 90
@@ -54,7 +56,14 @@ def playfield():
             {"type": "Rigidbody2D", "bodyType": "Kinematic"},
             {"type": "BoxCollider2D", "size": [220, 150], "useRect": False,
              "offset": [0, -20]},
-            {"type": "Bucket", "Speed": 0.2},
+            {"type": "Bucket", "Speed": 0.2, "swipeHint": f"{FIELD}/SwipeHint"},
+        ]),
+        # A hand sliding from lane to lane across the bucket, its fingertip on
+        # the bucket, until the child first moves it.
+        obj("SwipeHint", [-250, HINT_Y, 0], svg_size("Art/UI/hint_hand"), [
+            image("Art/UI/hint_hand"),
+            {"type": "TweenPosition", "from": [-250, HINT_Y, 0], "to": [250, HINT_Y, 0],
+             "duration": 1.2, "style": "pingPong", "ease": "easeInOutSine"},
         ]),
         obj("BottomCollider", [0, -FLOOR_BELOW, 0], [W + 400, 40], [
             {"type": "BoxCollider2D"},

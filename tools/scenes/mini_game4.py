@@ -37,7 +37,12 @@ def glass(i, x):
         {"type": "EventTrigger", "pointerDown": [bind(f"{ROW}/{name}", "Glass",
                                                       "ObjectPointerDown")]},
         {"type": "Glass", "miniGame4Manager": MANAGER},
-    ], children=[obj("Cup", [0, 0, 0], size, [image(f"{ART}/{CUPS[i]}")])])
+    ], children=[obj("Cup", [0, 0, 0], size, [
+        image(f"{ART}/{CUPS[i]}"),
+        # Breathes while the child may choose this cup (the manager turns it on).
+        {"type": "TweenScale", "enabled": False, "from": [1, 1, 1], "to": [1.06, 1.06, 1],
+         "duration": 0.5, "style": "pingPong", "ease": "easeInOutSine"},
+    ])])
 
 
 def lives():
@@ -102,5 +107,6 @@ def build():
         "gameOverPopUp": LOST_POPUP,
         "youWonPopUp": WON_POPUP,
         "tapHint": "Canvas/TapHint",
+        "chooseCues": [f"{ROW}/Glass{i + 1}/Cup" for i in range(len(COLUMNS_X))],
     }])
     return {"MiniGame-4": [camera(), manager, canvas, exit_canvas()]}
