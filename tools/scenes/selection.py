@@ -17,6 +17,7 @@ BACK_W, BACK_H = 2560, 1440
 CORNER = 100
 SCALE = 0.48
 STEP = 460
+LOGO_Y = 265
 PATIENTS = "Canvas/Patients"
 POPUPS = "Canvas/Popups"
 # (name, tap handler, the mini-game that frees the patient and the pictures
@@ -86,7 +87,8 @@ def build():
         obj("Background", [0, 0, 0], [BACK_W, BACK_H], [image(None, color=WALL)]),
         obj("Floor", [0, -H / 2 + 110 - (BACK_H - H) / 4, 0], [BACK_W, 220 + (BACK_H - H) / 2],
             [image(None, color=FLOOR)]),
-        obj("Logo", [0, 390, 0], scaled("Art/UI/logo_tooth", 0.5), [image("Art/UI/logo_tooth")]),
+        # Low enough to stay clear of a top banner, just over the patients' heads.
+        obj("Logo", [0, LOGO_Y, 0], scaled("Art/UI/logo_tooth", 0.5), [image("Art/UI/logo_tooth")]),
         obj("Patients", [0, 0, 0], [W, H], children=patients),
         obj("HomeButton", [-W / 2 + CORNER, H / 2 - CORNER, 0], [140, 140], [
             image("Art/UI/button_home", raycast=True),
