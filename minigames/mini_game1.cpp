@@ -101,6 +101,9 @@ void MiniGameSelectionManager::Start() {
 
 void MiniGameSelectionManager::MiniGameSelected(const std::string& scene) {
   if (leaving_) return;
+  // The tap answers, though the game takes the screen at once: the sound
+  // controller outlives the scene.
+  if (auto* s = Engine::Get().FindObjectOfType<SoundController>()) s->PlayButtonTapSound();
   FlurryAnalyticsCheck::EndSessionFlurry();
   Engine::Get().scenes().LoadScene(scene);
   Log::Info("somethig");
