@@ -3,10 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/audio.h"
 #include "engine/device.h"
@@ -265,14 +267,11 @@ class GameWindow {
     double now = double(SDL_GetPerformanceCounter()) / freq;
     next += period;
     if (next < now - period) next = now;  // fell behind: start afresh, no catch-up burst
+    // A fine-grained sleep wakes within a fraction of a millisecond, which is
+    // cadence enough; spinning out the last moments instead cost most of what
+    // a screen with one small thing moving spent.
     while (now < next) {
-      double left = next - now;
-      // Sleep coarsely, then spin the last two milliseconds for an even cadence;
-      // a frame that showed nothing new needs no cadence and only sleeps.
-      if (!presented)
-        SDL_Delay(Uint32(std::ceil(left * 1000)));
-      else if (left > 0.002)
-        SDL_Delay(Uint32((left - 0.002) * 1000));
+      std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
       now = double(SDL_GetPerformanceCounter()) / freq;
     }
   }

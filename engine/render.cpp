@@ -224,7 +224,8 @@ struct Renderer::Impl {
   // only where they changed, and that is shown whole.
   SDL_Texture* canvas = nullptr;
   int canvasW = 0, canvasH = 0;
-  bool texturesFreed = false;
+  std::vector<const void*> freed;  // textures freed since the window's last frame
+  bool manyFreed = false;
   // A GL drawn by the CPU (Mesa's llvmpipe and kin) keeps the back buffer's
   // pixels from frame to frame, and copying a whole texture there costs more
   // than the rest of a frame: the changed parts go straight onto it.
@@ -291,9 +292,12 @@ struct Renderer::Impl {
       delete static_cast<SoftPicture*>(t);
     } else {
       SDL_DestroyTexture(static_cast<SDL_Texture*>(t));
-      // A texture made later may take its address: the window's next frame
-      // cannot tell the two apart, so it is drawn whole.
-      texturesFreed = true;
+      // A texture made later may take its address: should the window's last
+      // frame have shown it, the next cannot tell the two apart.
+      if (freed.size() < 256)
+        freed.push_back(t);
+      else
+        manyFreed = true;
     }
   }
   void Destroy(Tex& t) {
@@ -313,6 +317,7 @@ struct Renderer::Impl {
     canvas = nullptr;
     damageTarget = nullptr;
     damage.Reset();
+    freed.clear();
     bitmaps.clear();
     rasters.DropTextures();  // rasters on the way, and pixels no texture took, stay
     texts.clear();
@@ -1126,8 +1131,10 @@ void Renderer::Impl::DrawWindowRenderer(bool all) {
     Finish();
     return;
   }
-  all |= texturesFreed;
-  texturesFreed = false;
+  for (const void* t : freed) all |= damage.Shows(t);
+  all |= manyFreed;
+  freed.clear();
+  manyFreed = false;
   const std::vector<PixelBox>& boxes = damage.Update(list, ow, oh, all, false);
   // A back buffer that keeps its pixels may be one of two taking turns, holding
   // the frame before last: what changed in the last frame is drawn again too.
@@ -1347,6 +1354,9 @@ bool Renderer::SaveScreenshot(const std::string& png) {
     m.shooting = true;
     Draw(m.window);
     m.shooting = false;
+    // What the window shows next is drawn whole: the shot's rasters were
+    // exact where the window's may have stood in.
+    m.damage.Reset();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m.window, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -642,6 +642,13 @@ bool FrameDamage::Kept::operator==(const Kept& k) const {
          std::memcmp(poly.data(), k.poly.data(), sizeof(Vec2) * size_t(count)) == 0;
 }
 
+bool FrameDamage::Shows(const void* texture) const {
+  uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(texture));
+  for (const Kept& k : kept_)
+    if (k.picture == key) return true;
+  return false;
+}
+
 const std::vector<PixelBox>& FrameDamage::Update(const DrawList& next, int w, int h, bool all,
                                                  bool softPictures) {
   Box view = ViewBox(next, w, h);

@@ -132,6 +132,8 @@ class FrameDamage {
   const std::vector<PixelBox>& Update(const DrawList& next, int w, int h, bool all = false,
                                       bool softPictures = true);
   bool full() const { return full_; }
+  // Whether the list given last drew `texture` (told apart by address).
+  bool Shows(const void* texture) const;
   // The next Update is a whole frame.
   void Reset() { kept_.clear(), w_ = 0, h_ = 0; }
 
