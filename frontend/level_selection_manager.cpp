@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "foundation/my_constants.h"
 #include "foundation/my_utils.h"
+#include "foundation/sound_controller.h"
 #include "frontend/exit.h"
 #include "monetization/tessivo.h"
 
@@ -16,6 +17,7 @@ using L = LevelSelectionManager;
 
 HT_REGISTER(LevelButtonComponent) {
   HT_FIELDS(t, gameplayType, levelButton, buttonNumber, locked, levelNumber);
+  HT_OPS(t, LockedTap);
 }
 
 HT_REGISTER(LevelSelectionManager) {
@@ -46,6 +48,13 @@ std::string LevelButtonComponent::SceneName() const {
       break;
   }
   return "GameplayCommon";
+}
+
+void LevelButtonComponent::LockedTap() {
+  GameObject* lock = locked.get();
+  if (!lock || !lock->activeInHierarchy() || wiggle_.IsRunning()) return;
+  if (auto* s = Engine::Get().FindObjectOfType<SoundController>()) s->PlayNotHereSound();
+  wiggle_ = Tween::PunchRotation(gameObject(), {{"amount", Vec3{0, 0, 12}}, {"time", 0.5f}});
 }
 
 void LevelSelectionManager::Start() {

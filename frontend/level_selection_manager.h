@@ -11,6 +11,7 @@
 #include "engine/behaviour.h"
 #include "engine/handle.h"
 #include "engine/reflect.h"
+#include "engine/tween.h"
 #include "engine/ui.h"
 
 namespace ht {
@@ -35,6 +36,12 @@ class LevelButtonComponent : public Behaviour {
 
   // The scene this level loads.
   std::string SceneName() const;
+  // A tap on the tile while its level is locked (its button takes none): the
+  // tile wiggles "not yet" with the not-here sound, so no tap goes unanswered.
+  void LockedTap();
+
+ private:
+  TweenHandle wiggle_;
 };
 
 class LevelSelectionManager : public Behaviour {

@@ -55,6 +55,9 @@ def tile(index, kind, number):
          "onClick": [bind(MANAGER, "LevelSelectionManager", "LoadLevel", path)]},
         {"type": "LevelButtonComponent", "gameplayType": kind, "levelButton": path,
          "buttonNumber": path + "/Number", "locked": path + "/Locked", "levelNumber": number},
+        # A locked tile answers a touch too (its button takes none).
+        {"type": "EventTrigger", "pointerDown": [bind(path, "LevelButtonComponent",
+                                                      "LockedTap")]},
     ], children=[
         obj("Number", [0, -32, 0], [144, 96],
             [{"type": "Text", "text": str(index + 1) if first else "", "fontSize": 76,
