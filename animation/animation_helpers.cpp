@@ -76,7 +76,9 @@ Routine ImageFillTween::FillE() {
 
 void PowerUp::Update() {
   float step = rotationSpeed * Time::deltaTime();
-  transform().localEulerAngles.z += reverse ? -step : step;
+  Vec3 r = transform().localEulerAngles();
+  r.z += reverse ? -step : step;
+  transform().SetLocalEulerAngles(r);
 }
 
 // ---- ParticleSortLayerScript -------------------------------------------------------

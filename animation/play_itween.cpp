@@ -66,11 +66,11 @@ float ParentRotationZ(const GameObject& g) {
 }
 
 Vec3 WorldEuler(const Transform& t) {
-  return {t.localEulerAngles.x, t.localEulerAngles.y, t.worldRotationZ()};
+  return {t.localEulerAngles().x, t.localEulerAngles().y, t.worldRotationZ()};
 }
 
 void SetWorldEuler(GameObject& g, Vec3 v) {
-  g.transform.localEulerAngles = {v.x, v.y, v.z - ParentRotationZ(g)};
+  g.transform.SetLocalEulerAngles({v.x, v.y, v.z - ParentRotationZ(g)});
 }
 
 }  // namespace
@@ -82,27 +82,27 @@ void PlayITween::Awake() {
     switch (PropOf(tweenType)) {
       case Prop::Rotation:
         if (isLocal)
-          t.localEulerAngles = startTweenValue;
+          t.SetLocalEulerAngles(startTweenValue);
         else
           SetWorldEuler(g, startTweenValue);
         break;
       case Prop::Scale:
-        t.localScale = startTweenValue;
+        t.SetLocalScale(startTweenValue);
         break;
       case Prop::Position:
         if (isLocal)
-          t.localPosition = startTweenValue;
+          t.SetLocalPosition(startTweenValue);
         else
           t.SetPosition(startTweenValue);
         break;
     }
   }
-  initialPositionLocal = t.localPosition;
-  initialRotationLocal = t.localEulerAngles;
-  initialScaleLocal = t.localScale;
+  initialPositionLocal = t.localPosition();
+  initialRotationLocal = t.localEulerAngles();
+  initialScaleLocal = t.localScale();
   initialPositionWorld = t.position();
   initialRotationWorld = WorldEuler(t);
-  initialScaleWorld = t.localScale;
+  initialScaleWorld = t.localScale();
   if (callType == CallType::Awake) AutoPlay();
 }
 
@@ -123,13 +123,13 @@ void PlayITween::ResetToCaptured() {
   GameObject& g = *gameObject();
   Transform& t = g.transform;
   if (isLocal) {
-    t.localPosition = initialPositionLocal;
-    t.localEulerAngles = initialRotationLocal;
-    t.localScale = initialScaleLocal;
+    t.SetLocalPosition(initialPositionLocal);
+    t.SetLocalEulerAngles(initialRotationLocal);
+    t.SetLocalScale(initialScaleLocal);
   } else {
     t.SetPosition(initialPositionWorld);
     SetWorldEuler(g, initialRotationWorld);
-    t.localScale = initialScaleWorld;
+    t.SetLocalScale(initialScaleWorld);
   }
 }
 

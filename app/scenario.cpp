@@ -478,9 +478,9 @@ class Runner {
     if (kind == "exists") return Text(g && !g->destroyPending() ? "true" : "false");
     if (!g) return Bad("no object \"" + arg + "\"");
     if (kind == "active") return Text(g->activeInHierarchy() ? "true" : "false");
-    if (kind == "pos") return Vec(g->transform.localPosition);
-    if (kind == "scale") return Vec(g->transform.localScale);
-    if (kind == "rot") return Vec(g->transform.localEulerAngles);
+    if (kind == "pos") return Vec(g->transform.localPosition());
+    if (kind == "scale") return Vec(g->transform.localScale());
+    if (kind == "rot") return Vec(g->transform.localEulerAngles());
     if (kind == "wpos") return Vec(g->transform.position());
     if (kind == "alpha" || kind == "fill" || kind == "sprite" || kind == "text" ||
         kind == "enabled") {
@@ -727,8 +727,8 @@ class Runner {
     out += std::string(size_t(depth) * 2, ' ') + g->name;
     if (!g->tag.empty()) out += " #" + g->tag;
     out += g->activeInHierarchy() ? " [on]" : (g->activeSelf() ? " [on, parent off]" : " [off]");
-    out +=
-        " pos(" + Fmt(g->transform.localPosition) + ") scale(" + Fmt(g->transform.localScale) + ")";
+    out += " pos(" + Fmt(g->transform.localPosition()) + ") scale(" +
+           Fmt(g->transform.localScale()) + ")";
     for (auto& c : g->components()) out += " " + c->typeName() + (c->enabled() ? "" : "(disabled)");
     out += "\n";
     for (auto& ch : g->children()) Dump(ch.get(), depth + 1, out);

@@ -100,7 +100,11 @@ BENCHMARK(BM_Peer_empty)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 class PeerUpdater : public Behaviour {
  public:
-  void Update() override { transform().localPosition.x += Time::deltaTime() * 0.001f; }
+  void Update() override {
+    Vec3 p = transform().localPosition();
+    p.x += Time::deltaTime() * 0.001f;
+    transform().SetLocalPosition(p);
+  }
 };
 
 // 1,000 objects under one container, each moving itself a little every frame.
@@ -110,19 +114,19 @@ void BM_Peer_update1000(benchmark::State& state) {
     GameObject* first = nullptr;
     for (int i = 0; i < 1000; ++i) {
       GameObject* g = container->CreateChild("N" + std::to_string(i));
-      g->transform.localPosition = {float(i % 40) * 20, float(i / 40) * 20, 0};
+      g->transform.SetLocalPosition({float(i % 40) * 20, float(i / 40) * 20, 0});
       g->AddComponent<PeerUpdater>();
       if (i == 0) first = g;
     }
     auto x0 = std::make_shared<float>(0);
     auto seen = std::make_shared<bool>(false);
     return PeerWindow{[=] {
-                        if (!*seen) *x0 = first->transform.localPosition.x;
+                        if (!*seen) *x0 = first->transform.localPosition().x;
                         *seen = true;
                       },
                       [=]() -> const char* {
                         // 600 x (1/60) x 0.001 = 0.01 px, in float steps of 1.7e-5.
-                        float moved = first->transform.localPosition.x - *x0;
+                        float moved = first->transform.localPosition().x - *x0;
                         return std::fabs(moved - 0.01f) > 1e-4f ? "node 0 did not move by 0.01"
                                                                 : nullptr;
                       }};
@@ -137,7 +141,7 @@ void BM_Peer_tween1000(benchmark::State& state) {
     GameObject* first = nullptr;
     for (int i = 0; i < 1000; ++i) {
       GameObject* g = s->CreateRoot("N" + std::to_string(i));
-      g->transform.localPosition = {0, float(i), 0};
+      g->transform.SetLocalPosition({0, float(i), 0});
       Tween::MoveTo(g, {{"position", Vec3{100, float(i), 0}},
                         {"time", 1.0f},
                         {"easetype", EaseType::easeOutExpo},
@@ -149,7 +153,7 @@ void BM_Peer_tween1000(benchmark::State& state) {
     auto restarts = std::make_shared<int>(-1);
     auto last = std::make_shared<float>(0);
     return PeerWindow{[=] {
-                        float x = first->transform.localPosition.x;
+                        float x = first->transform.localPosition().x;
                         if (*restarts < 0)
                           *restarts = 0;
                         else
@@ -218,15 +222,16 @@ class PeerContacts : public Behaviour {
 class PeerMover : public Behaviour {
  public:
   void Update() override {
-    Vec3& p = transform().localPosition;
+    Vec3 p = transform().localPosition();
     p.x += 600.0f * Time::deltaTime();
     if (p.x >= 1000) p.x -= 1000;
+    transform().SetLocalPosition(p);
   }
 };
 
 GameObject* PeerArea(Scene* s, const std::string& name, float x, float y) {
   GameObject* g = s->CreateRoot(name);
-  g->transform.localPosition = {x, y, 0};
+  g->transform.SetLocalPosition({x, y, 0});
   auto* box = g->AddComponent<BoxCollider2D>();
   box->size = {40, 40};
   box->isTrigger = true;

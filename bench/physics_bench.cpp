@@ -24,7 +24,7 @@ class ContactCounter : public Behaviour {
 GameObject* TriggerBox(GameObject* parent, const std::string& name, float x, float y) {
   GameObject* g = parent->CreateChild(name);
   g->tag = "Target";
-  g->transform.localPosition = {x, y, 0};
+  g->transform.SetLocalPosition({x, y, 0});
   g->transform.EnsureRect().size = {60, 60};
   g->AddComponent<BoxCollider2D>()->isTrigger = true;
   g->AddComponent<ContactCounter>();
@@ -59,9 +59,9 @@ void BM_Physics_Step200Triggers20Moving(benchmark::State& state) {
   Physics2D& physics = *engine.GetSubsystem<Physics2D>();
   auto moveTools = [&] {
     for (GameObject* t : tools) {
-      Vec3 p = t->transform.localPosition;
+      Vec3 p = t->transform.localPosition();
       p.x = p.x > 950 ? -950 : p.x + 10;
-      t->transform.localPosition = p;
+      t->transform.SetLocalPosition(p);
     }
   };
   for (int i = 0; i < 120; ++i) {  // warm up: every box has joined and met its neighbours
@@ -85,9 +85,10 @@ class RowMover : public Behaviour {
  public:
   float wrapAt = 10000;
   void Update() override {
-    Vec3& p = transform().localPosition;
+    Vec3 p = transform().localPosition();
     p.x += 10;
     if (p.x >= wrapAt) p.x -= wrapAt;
+    transform().SetLocalPosition(p);
   }
 };
 
@@ -101,8 +102,8 @@ void BM_Physics_TriggersOnePercentMoving(benchmark::State& state) {
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < 100; ++col) {
       GameObject* g = s->CreateRoot("T" + std::to_string(row * 100 + col));
-      g->transform.localPosition = {100.0f * float(col) + (col == 0 ? 5.0f : 50.0f),
-                                    50.0f * float(row), 0};
+      g->transform.SetLocalPosition(
+          {100.0f * float(col) + (col == 0 ? 5.0f : 50.0f), 50.0f * float(row), 0});
       auto* box = g->AddComponent<BoxCollider2D>();
       box->size = {40, 40};
       box->isTrigger = true;

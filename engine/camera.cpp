@@ -39,9 +39,9 @@ class CameraSystem : public Subsystem {
       camera_ = holder_->GetComponent<Camera>();
     }
     Transform& t = holder_->transform;
-    t.localPosition = {};
-    t.localEulerAngles = {};
-    t.localScale = {1, 1, 1};
+    t.SetLocalPosition({});
+    t.SetLocalEulerAngles({});
+    t.SetLocalScale({1, 1, 1});
     camera_->orthographicSize = 540;
     return camera_;
   }

@@ -124,24 +124,24 @@ TweenScale::TweenScale() {
   from = to = {1, 1, 1};
 }
 Vec3 TweenScale::Current() const {
-  return transform().localScale;
+  return transform().localScale();
 }
 void TweenScale::Apply(Vec3 v) {
-  transform().localScale = v;
+  transform().SetLocalScale(v);
 }
 
 Vec3 TweenPosition::Current() const {
-  return transform().localPosition;
+  return transform().localPosition();
 }
 void TweenPosition::Apply(Vec3 v) {
-  transform().localPosition = v;
+  transform().SetLocalPosition(v);
 }
 
 Vec3 TweenRotation::Current() const {
-  return transform().localEulerAngles;
+  return transform().localEulerAngles();
 }
 void TweenRotation::Apply(Vec3 v) {
-  transform().localEulerAngles = v;
+  transform().SetLocalEulerAngles(v);
 }
 
 namespace {

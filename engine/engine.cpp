@@ -1,9 +1,8 @@
 #include "engine/engine.h"
 
-#include <filesystem>
-
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "engine/log.h"
@@ -376,10 +375,10 @@ std::unique_ptr<GameObject> CloneTree(const GameObject* src, CloneState& st) {
   auto g = std::make_unique<GameObject>(src->name);
   g->tag = src->tag;
   g->SetActiveSelfForClone(src->activeSelf());
-  g->transform.localPosition = src->transform.localPosition;
-  g->transform.localEulerAngles = src->transform.localEulerAngles;
-  g->transform.localScale = src->transform.localScale;
-  if (src->transform.rect) g->transform.rect = std::make_unique<RectData>(*src->transform.rect);
+  g->transform.SetLocalPosition(src->transform.localPosition());
+  g->transform.SetLocalEulerAngles(src->transform.localEulerAngles());
+  g->transform.SetLocalScale(src->transform.localScale());
+  if (const RectData* r = src->transform.rect()) g->transform.SetRect(*r);
   st.table.Add(src, g.get());
   for (auto& c : src->components()) {
     if (!c->type()) {

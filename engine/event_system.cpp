@@ -18,9 +18,9 @@ const PointerEventData kNoEventData{};
 // unrotated, and this runs for every object of every canvas walked.
 Affine2D ChildMatrix(const Affine2D& p, const Transform& t) {
   const Vec3 pos = t.LocalTranslation();
-  const Vec3& s = t.localScale;
+  const Vec3& s = t.localScale();
   float la = s.x, lb = 0, lc = 0, ld = s.y;
-  if (float rz = t.localEulerAngles.z; rz != 0) {
+  if (float rz = t.localEulerAngles().z; rz != 0) {
     float r = rz * float(M_PI) / 180.0f;
     float cs = std::cos(r), sn = std::sin(r);
     la = cs * s.x, lb = sn * s.x, lc = -sn * s.y, ld = cs * s.y;
@@ -98,7 +98,7 @@ GameObject* EventSystem::Visit(GameObject* node, const Affine2D& world, Vec2 p, 
   const auto& kids = node->children();
   for (size_t i = kids.size(); i-- > 0;)
     if (GameObject* hit = Visit(kids[i].get(), m, p, false)) return hit;
-  if (target && node->transform.rect && Inside(m, *node->transform.rect, p)) return node;
+  if (target && node->transform.rect() && Inside(m, *node->transform.rect(), p)) return node;
   return nullptr;
 }
 

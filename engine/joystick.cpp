@@ -30,8 +30,8 @@ float Joystick::travel() const {
 }
 
 void Joystick::Awake() {
-  if (GameObject* h = handle.get()) handleRest_ = h->transform.localPosition;
-  if (GameObject* b = background.get()) backgroundRest_ = b->transform.localPosition;
+  if (GameObject* h = handle.get()) handleRest_ = h->transform.localPosition();
+  if (GameObject* b = background.get()) backgroundRest_ = b->transform.localPosition();
   if (!(deadZone >= 0 && deadZone < 1))
     Log::Error(Where() + ": deadZone " + std::to_string(deadZone) + " is outside 0..1; read as 0");
 }
@@ -94,12 +94,12 @@ void Joystick::Release() {
   Apply({0, 0});
   GameObject* h = handle.get();
   GameObject* b = background.get();
-  if (h) handleFrom_ = h->transform.localPosition;
-  if (b) backgroundFrom_ = b->transform.localPosition;
+  if (h) handleFrom_ = h->transform.localPosition();
+  if (b) backgroundFrom_ = b->transform.localPosition();
   springLeft_ = springTime;
   if (springLeft_ <= 0) {
-    if (h) h->transform.localPosition = handleRest_;
-    if (b) b->transform.localPosition = backgroundRest_;
+    if (h) h->transform.SetLocalPosition(handleRest_);
+    if (b) b->transform.SetLocalPosition(backgroundRest_);
   }
 }
 
@@ -109,9 +109,9 @@ void Joystick::Update() {
   const float k = 1 - springLeft_ / springTime;
   const float eased = 1 - (1 - k) * (1 - k);
   if (GameObject* h = handle.get())
-    h->transform.localPosition = Lerp(handleFrom_, handleRest_, eased);
+    h->transform.SetLocalPosition(Lerp(handleFrom_, handleRest_, eased));
   if (GameObject* b = background.get())
-    b->transform.localPosition = Lerp(backgroundFrom_, backgroundRest_, eased);
+    b->transform.SetLocalPosition(Lerp(backgroundFrom_, backgroundRest_, eased));
 }
 
 void Joystick::OnDisable() {
@@ -121,8 +121,8 @@ void Joystick::OnDisable() {
   springLeft_ = 0;
   if (direction_.x != 0 || direction_.y != 0) Apply({0, 0});
   if (!moved) return;
-  if (GameObject* h = handle.get()) h->transform.localPosition = handleRest_;
-  if (GameObject* b = background.get()) b->transform.localPosition = backgroundRest_;
+  if (GameObject* h = handle.get()) h->transform.SetLocalPosition(handleRest_);
+  if (GameObject* b = background.get()) b->transform.SetLocalPosition(backgroundRest_);
 }
 
 void Joystick::Apply(Vec2 dir) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -48,22 +49,23 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
   GameObject* p = owner_->parent();
-  localPosition = p ? p->transform.WorldMatrix().Inverse().Apply(world) - AnchorOffset() : world;
+  SetLocalPosition(p ? p->transform.WorldMatrix().Inverse().Apply(world) - AnchorOffset() : world);
 }
 
 Vec3 Transform::AnchorOffset() const {
-  if (!rect || !(rect->anchored || rect->stretch)) return {};
+  if (!rect_ || !(rect_->anchored || rect_->stretch)) return {};
   GameObject* p = owner_->parent();
-  if (!p || !p->transform.rect) return {};
-  const RectData& pr = *p->transform.rect;
-  Vec2 a = rect->stretch ? rect->pivot : rect->anchor;
+  if (!p || !p->transform.rect_) return {};
+  const RectData& pr = *p->transform.rect_;
+  Vec2 a = rect_->stretch ? rect_->pivot : rect_->anchor;
   return {(a.x - pr.pivot.x) * pr.size.x, (a.y - pr.pivot.y) * pr.size.y, 0};
 }
 
 void Transform::LayOutStretched(GameObject* root) {
-  const RectData* r = root->transform.rect.get();
+  const RectData* r = root->transform.rect();
   for (auto& child : root->children()) {
-    if (RectData* cr = child->transform.rect.get(); cr && cr->stretch && r) cr->size = r->size;
+    if (const RectData* cr = child->transform.rect(); cr && cr->stretch && r)
+      child->transform.SetSize(r->size);
     LayOutStretched(child.get());
   }
 }
@@ -74,34 +76,67 @@ void Transform::SetAnchor(Vec2 a) {
   r.anchor = a;
   r.anchored = true;
   r.stretch = false;
-  localPosition = placed - AnchorOffset();
+  SetLocalPosition(placed - AnchorOffset());
 }
 
 float Transform::worldRotationZ() const {
   float r = 0;
-  for (const GameObject* o = owner_; o; o = o->parent()) r += o->transform.localEulerAngles.z;
+  for (const GameObject* o = owner_; o; o = o->parent()) r += o->transform.localEulerAngles_.z;
   return r;
 }
 
 Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale;
+  Vec3 s = localScale_;
   for (GameObject* p = owner_->parent(); p; p = p->parent()) {
-    s.x *= p->transform.localScale.x;
-    s.y *= p->transform.localScale.y;
-    s.z *= p->transform.localScale.z;
+    s.x *= p->transform.localScale_.x;
+    s.y *= p->transform.localScale_.y;
+    s.z *= p->transform.localScale_.z;
   }
   return s;
 }
 
 RectData& Transform::EnsureRect() {
-  if (!rect) rect = std::make_unique<RectData>();
-  return *rect;
+  if (!rect_) rect_ = std::make_unique<RectData>();
+  PlacementChanges::Note(owner_);
+  return *rect_;
+}
+
+void Transform::SetRect(const RectData& r) {
+  rect_ = std::make_unique<RectData>(r);
+  PlacementChanges::Note(owner_);
+}
+
+void Transform::SetPivot(Vec2 p) {
+  if (rect_ && std::memcmp(&rect_->pivot, &p, sizeof p) == 0) return;
+  EnsureRect().pivot = p;
+}
+
+void Transform::SetSize(Vec2 s) {
+  if (rect_ && std::memcmp(&rect_->size, &s, sizeof s) == 0) return;
+  EnsureRect().size = s;
+}
+
+// ---- PlacementChanges --------------------------------------------------------
+void PlacementChanges::Take(std::vector<GameObject*>& out) {
+  out.clear();
+  out.swap(list_);
+  for (GameObject* g : out) g->placementSlot_ = -1;
+}
+
+void PlacementChanges::Forget(GameObject* g) {
+  if (g->placementSlot_ < 0) return;
+  size_t i = size_t(g->placementSlot_);
+  list_[i] = list_.back();
+  list_[i]->placementSlot_ = int(i);
+  list_.pop_back();
+  g->placementSlot_ = -1;
 }
 
 // ---- GameObject --------------------------------------------------------------
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 
 GameObject::~GameObject() {
+  PlacementChanges::Forget(this);
   // Children and components go first so that their Refs die before ours.
   children_.clear();
   components_.clear();
@@ -184,20 +219,24 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     target->AdoptRoot(std::move(self));
   }
   SetSceneRecursive(target);
+  PlacementChanges::Note(this);
   if (worldPositionStays) {
     Vec3 wp{world.tx, world.ty, world.tz};
+    Vec3 rot = transform.localEulerAngles();
     if (newParent) {
       Affine2D pm = newParent->transform.WorldMatrix();
-      transform.localPosition = pm.Inverse().Apply(wp) - transform.AnchorOffset();
-      transform.localEulerAngles.z = worldRot - newParent->transform.worldRotationZ();
+      transform.SetLocalPosition(pm.Inverse().Apply(wp) - transform.AnchorOffset());
+      rot.z = worldRot - newParent->transform.worldRotationZ();
+      transform.SetLocalEulerAngles(rot);
       Vec3 ps = newParent->transform.lossyScale();
       auto div = [](float a, float b) { return std::fabs(b) < 1e-9f ? a : a / b; };
-      transform.localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y),
-                              div(worldScale.z, ps.z)};
+      transform.SetLocalScale(
+          {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     } else {
-      transform.localPosition = wp;
-      transform.localEulerAngles.z = worldRot;
-      transform.localScale = worldScale;
+      transform.SetLocalPosition(wp);
+      rot.z = worldRot;
+      transform.SetLocalEulerAngles(rot);
+      transform.SetLocalScale(worldScale);
     }
   }
   RefreshActive(newParent ? newParent->activeInHierarchy_ : (scene_ && scene_->live()));

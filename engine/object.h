@@ -3,6 +3,7 @@
 // by their scene. Objects are created through Scene / Instantiate and destroyed
 // with Destroy (deferred to the end of the frame).
 #pragma once
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,19 +45,27 @@ struct Affine2D {
   static Affine2D FromTRS(Vec3 t, float rotationZDegrees, Vec3 s);
 };
 
+// Placement changes are reported: every write of a transform value, a rectangle or
+// the parent that changes anything lists the object in PlacementChanges, so what
+// follows placements (the physics) looks only at what changed. Reads are plain.
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
 
-  Vec3 localPosition{};
-  Vec3 localEulerAngles{};  // degrees; z drives 2D rotation
-  Vec3 localScale{1, 1, 1};
+  const Vec3& localPosition() const { return localPosition_; }
+  const Vec3& localEulerAngles() const {
+    return localEulerAngles_;
+  }  // degrees; z drives 2D rotation
+  const Vec3& localScale() const { return localScale_; }
+  void SetLocalPosition(Vec3 p) { Assign(localPosition_, p); }
+  void SetLocalEulerAngles(Vec3 r) { Assign(localEulerAngles_, r); }
+  void SetLocalScale(Vec3 s) { Assign(localScale_, s); }
   // Present on UI objects only.
-  std::unique_ptr<RectData> rect;
+  const RectData* rect() const { return rect_.get(); }
 
   GameObject* gameObject() const { return owner_; }
   Affine2D LocalMatrix() const {
-    return Affine2D::FromTRS(LocalTranslation(), localEulerAngles.z, localScale);
+    return Affine2D::FromTRS(LocalTranslation(), localEulerAngles_.z, localScale_);
   }
   // Where the anchor lies from the parent's pivot, in the parent's space (zero
   // for an object without an anchor).
@@ -64,8 +73,8 @@ class Transform {
   // The local position as the parent's space has it: the anchored position
   // plus the anchor's offset.
   Vec3 LocalTranslation() const {
-    if (!rect || !(rect->anchored || rect->stretch)) return localPosition;
-    return localPosition + AnchorOffset();
+    if (!rect_ || !(rect_->anchored || rect_->stretch)) return localPosition_;
+    return localPosition_ + AnchorOffset();
   }
   Affine2D WorldMatrix() const;
   Vec3 position() const;  // world
@@ -76,21 +85,46 @@ class Transform {
   Vec3 InverseTransformPoint(Vec3 world) const { return WorldMatrix().Inverse().Apply(world); }
 
   // UI rectangle helpers (no-ops on objects without a rectangle).
-  bool isRect() const { return rect != nullptr; }
+  bool isRect() const { return rect_ != nullptr; }
+  // The rectangle to change, made if missing; the object counts as changed, so
+  // write through it at once (not after the next frame phase).
   RectData& EnsureRect();
-  Vec2 anchoredPosition() const { return {localPosition.x, localPosition.y}; }
-  void SetAnchoredPosition(Vec2 p) { localPosition.x = p.x, localPosition.y = p.y; }
-  Vec2 pivot() const { return rect ? rect->pivot : Vec2{0.5f, 0.5f}; }
-  void SetPivot(Vec2 p) { EnsureRect().pivot = p; }
-  Vec2 size() const { return rect ? rect->size : Vec2{0, 0}; }
-  void SetSize(Vec2 s) { EnsureRect().size = s; }
+  void SetRect(const RectData& r);
+  Vec2 anchoredPosition() const { return {localPosition_.x, localPosition_.y}; }
+  void SetAnchoredPosition(Vec2 p) { SetLocalPosition({p.x, p.y, localPosition_.z}); }
+  Vec2 pivot() const { return rect_ ? rect_->pivot : Vec2{0.5f, 0.5f}; }
+  void SetPivot(Vec2 p);
+  Vec2 size() const { return rect_ ? rect_->size : Vec2{0, 0}; }
+  void SetSize(Vec2 s);
   // Moves the anchor; the object stays where it is on screen.
   void SetAnchor(Vec2 a);
   // Gives every stretched rectangle below `root` its parent's size, top down.
   static void LayOutStretched(GameObject* root);
 
  private:
+  void Assign(Vec3& field, Vec3 v);
+
   GameObject* owner_;
+  Vec3 localPosition_{};
+  Vec3 localEulerAngles_{};
+  Vec3 localScale_{1, 1, 1};
+  std::unique_ptr<RectData> rect_;
+};
+
+// The objects whose placement may have changed since the last Take: a transform
+// value, a rectangle or the parent was written with a different value. Each is
+// listed once however often it changes; its subtree moved with it. The physics
+// world takes the list in each of its phases.
+class PlacementChanges {
+ public:
+  static void Note(GameObject* g);
+  // Hands over the list (in no particular order) and starts a new one.
+  static void Take(std::vector<GameObject*>& out);
+
+ private:
+  friend class GameObject;
+  static void Forget(GameObject* g);
+  static inline std::vector<GameObject*> list_;
 };
 
 class GameObject final : public Object {
@@ -191,6 +225,22 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
   bool persistent_ = false;
+  int placementSlot_ = -1;  // index in PlacementChanges' list, or -1
+  friend class PlacementChanges;
 };
+
+inline void PlacementChanges::Note(GameObject* g) {
+  if (g->placementSlot_ >= 0) return;
+  g->placementSlot_ = int(list_.size());
+  list_.push_back(g);
+}
+
+// Compared bit for bit: writing the value a field holds is no change, and a
+// NaN written over itself is none either.
+inline void Transform::Assign(Vec3& field, Vec3 v) {
+  if (std::memcmp(&field, &v, sizeof v) == 0) return;
+  field = v;
+  PlacementChanges::Note(owner_);
+}
 
 }  // namespace ht

@@ -72,10 +72,10 @@ std::string BoxCollider2D::BuildShapes(std::vector<ColliderShape>& out) const {
   Vec2 sz = size;
   Vec2 centre = offset;
   bool set = size.x != 0 || size.y != 0;
-  if (useRect && t.rect) {
-    if (!set) sz = t.rect->size;
-    centre = centre + Vec2{(0.5f - t.rect->pivot.x) * t.rect->size.x,
-                           (0.5f - t.rect->pivot.y) * t.rect->size.y};
+  if (useRect && t.rect()) {
+    if (!set) sz = t.rect()->size;
+    centre = centre + Vec2{(0.5f - t.rect()->pivot.x) * t.rect()->size.x,
+                           (0.5f - t.rect()->pivot.y) * t.rect()->size.y};
   } else if (!set) {
     return "size: must be set (both parts > 0) on an object without a UI rectangle or with "
            "useRect off";
@@ -97,18 +97,18 @@ std::string BoxCollider2D::BuildShapes(std::vector<ColliderShape>& out) const {
 
 bool BoxCollider2D::GeometryChanged() const {
   const Transform& t = transform();
-  bool hasRect = t.rect != nullptr;
+  bool hasRect = t.rect() != nullptr;
   if (!(size == savedSize_) || useRect != savedUseRect_ || hasRect != savedHasRect_) return true;
-  return hasRect && (!(t.rect->size == savedRectSize_) || !(t.rect->pivot == savedPivot_));
+  return hasRect && (!(t.rect()->size == savedRectSize_) || !(t.rect()->pivot == savedPivot_));
 }
 
 void BoxCollider2D::SaveGeometry() {
   const Transform& t = transform();
   savedSize_ = size;
   savedUseRect_ = useRect;
-  savedHasRect_ = t.rect != nullptr;
-  savedRectSize_ = t.rect ? t.rect->size : Vec2{};
-  savedPivot_ = t.rect ? t.rect->pivot : Vec2{};
+  savedHasRect_ = t.rect() != nullptr;
+  savedRectSize_ = t.rect() ? t.rect()->size : Vec2{};
+  savedPivot_ = t.rect() ? t.rect()->pivot : Vec2{};
 }
 
 std::string CircleCollider2D::BuildShapes(std::vector<ColliderShape>& out) const {

@@ -58,8 +58,8 @@ inline Affine2D RelativeFrame(const Affine2D& world, Vec2 origin, float cs, floa
 // `parent` times the local matrix of `t`; most objects are not turned, and for
 // them no trigonometry is needed.
 inline Affine2D ChildMatrix(const Affine2D& p, const Transform& t) {
-  if (t.localEulerAngles.z != 0) return Affine2D::Compose(p, t.LocalMatrix());
-  float sx = t.localScale.x, sy = t.localScale.y;
+  if (t.localEulerAngles().z != 0) return Affine2D::Compose(p, t.LocalMatrix());
+  float sx = t.localScale().x, sy = t.localScale().y;
   Vec3 q = t.LocalTranslation();
   return {p.a * sx,
           p.b * sx,

@@ -299,7 +299,9 @@ void PhysicsWorld::WriteBack() {
         moved = true;
       }
       if (!b.freezeRotation && angle != b.angle) {
-        t.localEulerAngles.z += (angle - b.angle) * 180.0f / kPi;
+        Vec3 r = t.localEulerAngles();
+        r.z += (angle - b.angle) * 180.0f / kPi;
+        t.SetLocalEulerAngles(r);
         moved = true;
       }
       if (moved) {

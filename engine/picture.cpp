@@ -112,8 +112,8 @@ void AddObject(Summer& s, const GameObject& g, PictureState& out) {
   const Transform& t = g.transform;
   s.Add(g.id());
   s.Add(g.destroyPending());
-  s.Add(t.localPosition), s.Add(t.localEulerAngles), s.Add(t.localScale);
-  if (const RectData* r = t.rect.get()) {
+  s.Add(t.localPosition()), s.Add(t.localEulerAngles()), s.Add(t.localScale());
+  if (const RectData* r = t.rect()) {
     s.Add(r->size), s.Add(r->pivot), s.Add(r->anchor), s.Add(r->anchored), s.Add(r->stretch);
   } else {
     s.Add(uint64_t(0x5EC7));

@@ -47,7 +47,7 @@ Box Measure(const GameObject& o, const GameObject& canvas) {
   Affine2D m = o.transform.LocalMatrix();
   for (const GameObject* p = o.parent(); p && p != &canvas; p = p->parent())
     m = Affine2D::Compose(p->transform.LocalMatrix(), m);
-  Box r = RectBox(*o.transform.rect);
+  Box r = RectBox(*o.transform.rect());
   Box out{1e30f, 1e30f, -1e30f, -1e30f};
   for (Vec2 c : {Vec2{r.x0, r.y0}, Vec2{r.x1, r.y0}, Vec2{r.x0, r.y1}, Vec2{r.x1, r.y1}}) {
     Vec3 p = m.Apply({c.x, c.y, 0});
@@ -59,7 +59,7 @@ Box Measure(const GameObject& o, const GameObject& canvas) {
 
 // What a child touches or is shown (see the header); decor is told apart by size.
 bool Counts(const GameObject& o, const Box& reference) {
-  if (!o.transform.rect || o.transform.rect->stretch) return false;
+  if (!o.transform.rect() || o.transform.rect()->stretch) return false;
   if (reference.x1 - reference.x0 >= kReferenceWidth - kTolerance ||
       reference.y1 - reference.y0 >= kReferenceHeight - kTolerance)
     return false;
@@ -75,7 +75,7 @@ bool Counts(const GameObject& o, const Box& reference) {
 bool IsRootScreenCanvas(const GameObject& o) {
   auto* c = o.GetComponent<Canvas>();
   return c && c->enabled() && c->renderMode != RenderMode::WorldSpace && c->rootCanvas() == c &&
-         o.transform.rect;
+         o.transform.rect();
 }
 
 // A thing the child drags (an event trigger with drag handlers): its parts go
@@ -105,11 +105,11 @@ void CheckCanvas(GameObject& canvas, const std::string& label, std::vector<std::
   const auto& shapes = CheckedScreenShapes();
   for (size_t i = 0; i < shapes.size(); ++i) {
     Vec2 view = Letterbox::Fit(shapes[i].width, shapes[i].height).viewSize;
-    canvas.transform.rect->size = view;
+    canvas.transform.SetSize(view);
     Transform::LayOutStretched(&canvas);
-    Box screen = RectBox(*canvas.transform.rect);
+    Box screen = RectBox(*canvas.transform.rect());
     for (GameObject* o : all) {
-      if (!o->transform.rect) continue;
+      if (!o->transform.rect()) continue;
       Box b = Measure(*o, canvas);
       if (i == 0) {
         if (!Counts(*o, b)) continue;
@@ -139,7 +139,7 @@ void CheckCanvas(GameObject& canvas, const std::string& label, std::vector<std::
                                            : ": parked off the 16:9 screen but in sight at ") +
                      at);
   }
-  canvas.transform.rect->size = {kReferenceWidth, kReferenceHeight};
+  canvas.transform.SetSize({kReferenceWidth, kReferenceHeight});
   Transform::LayOutStretched(&canvas);
 }
 

@@ -196,9 +196,10 @@ void TreeReader::Fields(const Json& j, GameObject& g, const Json*& components,
       Codec<bool>::Read(v, a, c);
       g.SetActiveSelfForClone(a);
     } else if (k == "position" || k == "rotation" || k == "scale") {
-      Vec3& t = k == "position"   ? g.transform.localPosition
-                : k == "rotation" ? g.transform.localEulerAngles
-                                  : g.transform.localScale;
+      Transform& tf = g.transform;
+      Vec3 t = k == "position"   ? tf.localPosition()
+               : k == "rotation" ? tf.localEulerAngles()
+                                 : tf.localScale();
       if (k == "rotation" && v.is_number()) {
         float z = t.z;
         Codec<float>::Read(v, z, c);
@@ -210,6 +211,12 @@ void TreeReader::Fields(const Json& j, GameObject& g, const Json*& components,
       } else {
         Codec<Vec3>::Read(v, t, c);
       }
+      if (k == "position")
+        tf.SetLocalPosition(t);
+      else if (k == "rotation")
+        tf.SetLocalEulerAngles(t);
+      else
+        tf.SetLocalScale(t);
     } else if (k == "rect") {
       if (!v.is_object())
         c.Error("expected an object, found " + JsonKind(v));

@@ -324,8 +324,8 @@ void Tweens::Begin(Rec& r, GameObject& g) {
     case Op::MoveBy: {
       Vec3 offset = r.target;
       if (r.space == Space::Self)
-        offset = Rotate2D(offset,
-                          r.local ? g.transform.localEulerAngles.z : g.transform.worldRotationZ());
+        offset = Rotate2D(
+            offset, r.local ? g.transform.localEulerAngles().z : g.transform.worldRotationZ());
       else if (r.local && g.parent())
         offset = g.parent()->transform.WorldMatrix().Inverse().ApplyVector(offset);
       r.to = r.end = here + offset;
@@ -335,7 +335,7 @@ void Tweens::Begin(Rec& r, GameObject& g) {
       r.to = r.end = here + r.target;
       break;
     case Op::PunchPosition:
-      r.to = r.space == Space::Self ? Rotate2D(r.target, r.local ? g.transform.localEulerAngles.z
+      r.to = r.space == Space::Self ? Rotate2D(r.target, r.local ? g.transform.localEulerAngles().z
                                                                  : g.transform.worldRotationZ())
                                     : r.target;
       r.end = here;

@@ -43,14 +43,14 @@ inline Vec3 ReadProp(Prop p, const GameObject& g, bool local) {
   const Transform& t = g.transform;
   switch (p) {
     case Prop::Position:
-      return local ? t.localPosition : t.position();
+      return local ? t.localPosition() : t.position();
     case Prop::Scale:
-      return t.localScale;
+      return t.localScale();
     case Prop::Rotation:
-      return local ? t.localEulerAngles
-                   : Vec3{t.localEulerAngles.x, t.localEulerAngles.y, t.worldRotationZ()};
+      return local ? t.localEulerAngles()
+                   : Vec3{t.localEulerAngles().x, t.localEulerAngles().y, t.worldRotationZ()};
     case Prop::Anchor:
-      return t.localPosition;
+      return t.localPosition();
   }
   return {};
 }
@@ -60,19 +60,18 @@ inline void WriteProp(Prop p, GameObject& g, bool local, Vec3 v) {
   switch (p) {
     case Prop::Position:
       if (local || !g.parent())
-        t.localPosition = v;
+        t.SetLocalPosition(v);
       else
         t.SetPosition(v);
       return;
     case Prop::Scale:
-      t.localScale = v;
+      t.SetLocalScale(v);
       return;
     case Prop::Rotation:
-      t.localEulerAngles = local ? v : Vec3{v.x, v.y, v.z - ParentRotationZ(g)};
+      t.SetLocalEulerAngles(local ? v : Vec3{v.x, v.y, v.z - ParentRotationZ(g)});
       return;
     case Prop::Anchor:
-      t.localPosition.x = v.x;
-      t.localPosition.y = v.y;
+      t.SetLocalPosition({v.x, v.y, t.localPosition().z});
       return;
   }
 }

@@ -158,10 +158,8 @@ void Canvas::PlaceScreenSpaceCanvases() {
     float k = cam->unitsPerPixel();
     GameObject* parent = c->gameObject()->parent();
     if (!parent) {
-      t.localPosition.x = p.x;
-      t.localPosition.y = p.y;
-      t.localScale.x = k;
-      t.localScale.y = k;
+      t.SetLocalPosition({p.x, p.y, t.localPosition().z});
+      t.SetLocalScale({k, k, t.localScale().z});
       continue;
     }
     // Under a plain object: place it in world terms so the parent's own
@@ -169,8 +167,10 @@ void Canvas::PlaceScreenSpaceCanvases() {
     Vec3 cur = t.position();
     t.SetPosition({p.x, p.y, cur.z});
     Vec3 ps = parent->transform.lossyScale();
-    if (std::fabs(ps.x) > 1e-9f) t.localScale.x = k / ps.x;
-    if (std::fabs(ps.y) > 1e-9f) t.localScale.y = k / ps.y;
+    Vec3 s = t.localScale();
+    if (std::fabs(ps.x) > 1e-9f) s.x = k / ps.x;
+    if (std::fabs(ps.y) > 1e-9f) s.y = k / ps.y;
+    t.SetLocalScale(s);
   }
 }
 

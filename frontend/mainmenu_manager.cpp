@@ -131,7 +131,7 @@ void MainmenuManager::PlayButtonMethod() {
   StopCoroutine(kPulse);
   if (GameObject* play = playBtnGO.get()) {
     Tween::Stop(play);
-    play->transform.localScale = {1, 1, 1};
+    play->transform.SetLocalScale({1, 1, 1});
   }
   StartCoroutine(ButtonClickAnimE(), "ButtonClickAnimE");
   StartCoroutine(PlayE(), "PlayE");

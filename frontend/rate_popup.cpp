@@ -54,10 +54,10 @@ void RatePopuUp::Start() {
   // The panel is placed on screen in the scene data; a player who has rated
   // must not meet it again when a later scene (or this one, reloaded) starts.
   if (Rated()) {
-    parent->transform.localPosition = kAway;
+    parent->transform.SetLocalPosition(kAway);
     Log::Info("RatePopuUp: rated already; the popup stays away");
   } else if (KeptAway()) {
-    parent->transform.localPosition = kAway;
+    parent->transform.SetLocalPosition(kAway);
     Log::Info("RatePopuUp: kids-store profile; the popup stays away");
   }
 }

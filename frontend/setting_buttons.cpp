@@ -71,7 +71,7 @@ void SetInteractable(GameObject* settingBtn, bool value) {
 }
 
 Vec3 LocalOf(GameObject* go) {
-  return go ? go->transform.localPosition : Vec3{};
+  return go ? go->transform.localPosition() : Vec3{};
 }
 
 // One fold move of one button: a fresh tween component from where the button
@@ -79,7 +79,7 @@ Vec3 LocalOf(GameObject* go) {
 TweenPosition* Move(GameObject* button, Vec3 to, float delay) {
   if (!button) return nullptr;
   auto* tween = button->AddComponent<TweenPosition>();
-  tween->from = button->transform.localPosition;
+  tween->from = button->transform.localPosition();
   tween->to = to;
   tween->duration = kFoldTime;
   tween->delay = delay;

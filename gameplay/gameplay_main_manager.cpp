@@ -52,7 +52,7 @@ void GameplayMainManager::Start() {
   _fade = e.FindObjectOfType<Fade>();
   designScales_.clear();
   for (const Ref<GameObject>& tool : bottomTools)
-    designScales_.push_back(tool ? tool->transform.localScale : Vec3{1, 1, 1});
+    designScales_.push_back(tool ? tool->transform.localScale() : Vec3{1, 1, 1});
   SetSequence();
   GameObject* patients[] = {character1.get(), character2.get(), character3.get(), character4.get()};
   if (characterSelection >= 1 && characterSelection <= 4)
@@ -137,8 +137,8 @@ Routine GameplayMainManager::NextToolTransition() {
     next->SetActive(true);
     Vec3 design = currentSelectedTool < int(designScales_.size())
                       ? designScales_[size_t(currentSelectedTool)]
-                      : next->transform.localScale;
-    next->transform.localScale = {0, 0, 0};
+                      : next->transform.localScale();
+    next->transform.SetLocalScale({0, 0, 0});
     SeqTween::Scale(next.get(), design, scaleDuration, "out-back");
   }
   co_await WaitForSeconds(scaleDuration);

@@ -11,7 +11,7 @@ namespace ht {
 namespace {
 void MoveByX(GameObject* go, float dx, float time) {
   if (!go) return;
-  Vec3 to = go->transform.localPosition + Vec3{dx, 0, 0};
+  Vec3 to = go->transform.localPosition() + Vec3{dx, 0, 0};
   Tween::MoveTo(go, {{"position", to}, {"time", time}, {"islocal", true}});
 }
 

@@ -172,7 +172,7 @@ class ToolBehaviour : public Behaviour {
         t.spriteOfMovableTool2 = Resources::LoadSprite(def().workingSprite);
     _rectTransform = &transform();
     _boxCollider2D = go->GetComponent<BoxCollider2D>();
-    stationartyPos = transform().localPosition;
+    stationartyPos = transform().localPosition();
     if constexpr (requires { t._setExpression; }) {
       t._setExpression = e.FindObjectOfType<SetExpression>();
       if (def().lateLookup != LateLookup::None)
@@ -220,7 +220,7 @@ class ToolBehaviour : public Behaviour {
     if (def().changePivot) transform().SetPivot(def().pivot);
     SetCollider(true);
     SetPulse(false);
-    transform().localScale = {1, 1, 1};
+    transform().SetLocalScale({1, 1, 1});
     // Again at full size: a pulse caught mid-breath scaled the way to the tip.
     FollowPointer();
     t.ShowHints();
@@ -407,12 +407,12 @@ class ToolBehaviour : public Behaviour {
   void Place(GameObject& target) {
     Vec3 at = def().placement == Placement::FixedTween
                   ? def().placeOffset
-                  : target.transform.localPosition + def().placeOffset;
+                  : target.transform.localPosition() + def().placeOffset;
     switch (def().placement) {
       case Placement::None:
         return;
       case Placement::AtOnce:
-        transform().localPosition = at;
+        transform().SetLocalPosition(at);
         break;
       case Placement::Tween:
       case Placement::FixedTween:

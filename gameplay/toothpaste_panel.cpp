@@ -90,7 +90,7 @@ void Bar_Script::Start() {
   if (GameObject* icon = honey_bar.get()) {
     icon->SetParent(bar, false);
     SetImage(icon, true);
-    icon->transform.localPosition = {0, 0, 0};
+    icon->transform.SetLocalPosition({0, 0, 0});
   }
   SetCollider(honey_stick.get(), true);
   HideNow(honey_bowl.get());
@@ -104,7 +104,7 @@ void Bar_Script::Start() {
     GameObject* icon = veg->GetChild(0);
     icon->SetParent(bar, false);
     SetImage(icon, true);
-    icon->transform.localPosition = {x, 0, 0};
+    icon->transform.SetLocalPosition({x, 0, 0});
     SetCollider(veg, true);
     HideNow(veg->GetChild(0));
   };
@@ -157,11 +157,11 @@ void MoveObjects_Script::EndDrag() {
   Log::Info("hello");
   if (gameObject()->name == kHoneyShelf) {
     if (GameObject* stick = honey_stick.get()) {
-      stick->transform.localPosition = {0, 0, 0};
+      stick->transform.SetLocalPosition({0, 0, 0});
       SetImage(stick, false);
     }
   } else {
-    transform().localPosition = returnPosition;
+    transform().SetLocalPosition(returnPosition);
   }
 }
 
@@ -212,11 +212,11 @@ void BowlCollider::OnTriggerEnter2D(Collider2D& other) {
     if (i != 0) Log::Info(std::to_string(i));
     SetBowlImage(*g, i);
     i += 1;
-    bowlChild->transform.localPosition = i == 1 ? Vec3{-40, -50, 0} : Vec3{40, -50, 0};
+    bowlChild->transform.SetLocalPosition(i == 1 ? Vec3{-40, -50, 0} : Vec3{40, -50, 0});
   } else {
     Log::Info("Set the honey bowl image");
     SetBowlImage(*g, i);
-    bowlChild->transform.localPosition = {1, -3, 0};
+    bowlChild->transform.SetLocalPosition({1, -3, 0});
   }
   FadeBarObject(*bowlChild);
   Tween::MoveTo(g, LocalTween("position", {5, 120, 0}, 0.1f));
@@ -321,15 +321,15 @@ void BowlStick::Start() {
 void BowlStick::ObjectPointerDown() {
   if (!canMove) return;
   if (TweenScale* p = _tweenScale.get()) p->SetEnabled(false);
-  transform().localScale = {1, 1, 1};
+  transform().SetLocalScale({1, 1, 1});
   StartCoroutine(BowlStickE(), "BowlStickE");
 }
 
 void BowlStick::EnableStick() {
   PlayIfOn(MakeingToothPast.get());
   Tween::RotateTo(gameObject(), LocalTween("rotation", {0, 0, 0}, 0.3f, "linear"));
-  Tween::MoveTo(gameObject(),
-                LocalTween("position", transform().localPosition - Vec3{30, 0, 0}, 0.3f, "linear"));
+  Tween::MoveTo(gameObject(), LocalTween("position", transform().localPosition() - Vec3{30, 0, 0},
+                                         0.3f, "linear"));
   if (TweenScale* p = _tweenScale.get()) p->SetEnabled(true);
 }
 

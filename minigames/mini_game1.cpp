@@ -258,7 +258,7 @@ Routine Bucket::LaneMove(float dx) {
   canMove = false;
   // The child has found the move: the cue has done its work.
   if (GameObject* hint = swipeHint.get()) hint->SetActive(false);
-  const Vec3 at = transform().localPosition;
+  const Vec3 at = transform().localPosition();
   Tween::MoveTo(gameObject(), {{"position", Vec3{at.x + dx, at.y, 0}},
                                {"time", Speed},
                                {"islocal", true},
@@ -344,7 +344,7 @@ void ItemSpawner::SpawnAt(float x) {
   if (!copy) return;
   const Vec3 at = transform().position();
   copy->transform.SetPosition({x, at.y, at.z});
-  copy->transform.localEulerAngles = {0, 0, 0};
+  copy->transform.SetLocalEulerAngles({0, 0, 0});
   copy->SetActive(true);
 }
 

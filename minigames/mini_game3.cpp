@@ -220,8 +220,8 @@ void M3_HiddenObjects::AppearObject() {
 }
 
 Routine M3_HiddenObjects::AppearAnimationE() {
-  transform().localPosition = {0, kBelow, 0};
-  transform().localScale = {1, 1, 1};
+  transform().SetLocalPosition({0, kBelow, 0});
+  transform().SetLocalScale({1, 1, 1});
   static constexpr float kStay[] = {0.8f, 1.0f, 1.3f, 0.2f};
   const int k = Random::Range(1, 5);
   co_await WaitForSeconds(0.1f);
@@ -261,7 +261,7 @@ Routine M3_HiddenObjects::HitAnimationE() {
   // start the sink from there in the middle of the hit pulse.
   StopCoroutine(kAppear);
   Tween::Stop(gameObject(), "move");
-  transform().localPosition = {0, kRest, 0};
+  transform().SetLocalPosition({0, kRest, 0});
   co_await WaitForSeconds(0.05f);
   static constexpr float kPulse[][2] = {{1.3f, 0.1f}, {1.0f, 0.1f}, {1.3f, 0.1f}, {1.0f, 0.2f}};
   for (const auto& [scale, wait] : kPulse) {

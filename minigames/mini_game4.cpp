@@ -69,7 +69,7 @@ void Pulse(GameObject* go, float to, float time) {
 
 void LiftTo(GameObject* go, float y, float time) {
   if (!go) return;
-  const Vec3 p = go->transform.localPosition;
+  const Vec3 p = go->transform.localPosition();
   Move(go, {p.x, y, 0}, time);
 }
 }  // namespace
@@ -85,7 +85,7 @@ void MiniGame4Manager::Start() {
   deletedList.clear();
   for (size_t i = 0; i < glass.size(); ++i) {
     numberList.push_back(int32_t(i));
-    glassPos.push_back(glass[i] ? glass[i]->transform.localPosition : Vec3{});
+    glassPos.push_back(glass[i] ? glass[i]->transform.localPosition() : Vec3{});
   }
   StartCoroutine(IntroE(), "IntroE");
 }
@@ -156,15 +156,15 @@ void MiniGame4Manager::GameStart() {
   // Without its pieces a turn would hide the ball nowhere; the error named them.
   if (!usable_) return;
   if (playsCount >= int32_t(lives.size())) return;
-  rightChoice->transform.localScale = {0, 0, 0};
-  wrongChoice->transform.localScale = {0, 0, 0};
+  rightChoice->transform.SetLocalScale({0, 0, 0});
+  wrongChoice->transform.SetLocalScale({0, 0, 0});
   StartCoroutine(GameStartE(), "GameStartE");
 }
 
 Routine MiniGame4Manager::GameStartE() {
   switchCount = 0;
   for (size_t i = 0; i < glass.size(); ++i)
-    if (glass[i]) glass[i]->transform.localPosition = glassPos[i];
+    if (glass[i]) glass[i]->transform.SetLocalPosition(glassPos[i]);
   const int h = Random::Range(0, 3);
   Log::Info("Random Ball position: " + std::to_string(h));
   Move(ball.get(), {kHidingX[h], 0, 0}, 0.4f);
@@ -203,8 +203,8 @@ Routine MiniGame4Manager::GlassAnimationE() {
   animTime = initialAnimTime;
   GameObject* g1 = glass[size_t(randomItem1)].get();
   GameObject* g2 = glass[size_t(randomItem2)].get();
-  if (g1) tempPos1 = g1->transform.localPosition;
-  if (g2) tempPos2 = g2->transform.localPosition;
+  if (g1) tempPos1 = g1->transform.localPosition();
+  if (g2) tempPos2 = g2->transform.localPosition();
   co_await WaitForSeconds(0.1f);
   numberList.insert(numberList.end(), deletedList.begin(), deletedList.end());
   deletedList.clear();
@@ -217,7 +217,9 @@ Routine MiniGame4Manager::GlassAnimationE() {
   co_await WaitForSeconds(0.05f);
   switchCount += 1;
   for (auto& g : glass)
-    if (g) g->transform.localPosition.z = 0;
+    if (g)
+      g->transform.SetLocalPosition(
+          {g->transform.localPosition().x, g->transform.localPosition().y, 0});
   if (switchCount < maxSwitch)
     SwitchGlass();
   else

@@ -145,11 +145,11 @@ class AnimationHelpersTest : public EngineTest {
 TEST_F(AnimationHelpersTest, PowerUpTurnsAtItsSpeedOfGameTimeEitherWay) {
   Load(kHelpers);
   Seconds(1);
-  EXPECT_NEAR(Find("Spin")->transform.localEulerAngles.z, 99, 0.01);
-  EXPECT_NEAR(Find("Back")->transform.localEulerAngles.z, 10 - 45, 0.01);
+  EXPECT_NEAR(Find("Spin")->transform.localEulerAngles().z, 99, 0.01);
+  EXPECT_NEAR(Find("Back")->transform.localEulerAngles().z, 10 - 45, 0.01);
   Time::SetTimeScale(0);
   Seconds(1);
-  EXPECT_NEAR(Find("Spin")->transform.localEulerAngles.z, 99, 0.01) << "paused, it stands";
+  EXPECT_NEAR(Find("Spin")->transform.localEulerAngles().z, 99, 0.01) << "paused, it stands";
 }
 
 TEST_F(AnimationHelpersTest, StartLiftsTheParticlesAndHooksTheCanvasToTheMainCamera) {

@@ -141,14 +141,14 @@ class BracesTest : public EngineTest {
     EXPECT_TRUE(Active(hint));
     tool->ObjectPointerUp();
     Seconds(0.21);
-    ExpectNear(tool->transform().localPosition, {0, 0, 0});
+    ExpectNear(tool->transform().localPosition(), {0, 0, 0});
     EXPECT_TRUE(tool->_tweenScaleOfTool->enabled());
     EXPECT_FALSE(Active(hint));
     sound->_PlayButtonSound->Stop();
   }
   bool Active(const char* path) { return Find(path)->activeInHierarchy(); }
-  Vec3 Pos(const char* path) { return Find(path)->transform.localPosition; }
-  float Scale(const char* path) { return Find(path)->transform.localScale.x; }
+  Vec3 Pos(const char* path) { return Find(path)->transform.localPosition(); }
+  float Scale(const char* path) { return Find(path)->transform.localScale().x; }
   bool Enabled(const char* path) { return Get<BoxCollider2D>(path)->enabled(); }
 
   GameplayMainManager* main = nullptr;
@@ -186,7 +186,7 @@ TEST_F(BracesTest, ACreamTripSqueezesOnTheSpotAndTheToolIsReadyAgainAfterThreeSe
   EXPECT_EQ(log_.Count("Collided with braces cream tool"), 1);
   // The nozzle, up and right of the tube's centre, comes onto the spot.
   Seconds(0.2);
-  ExpectNear(cream->transform().localPosition, {-168, 108, 0});
+  ExpectNear(cream->transform().localPosition(), {-168, 108, 0});
   Seconds(0.15);
   EXPECT_EQ(cream->imgOfTool->sprite.path(), "Gameplay/ToolsMove/11-1");
   Seconds(0.3);
@@ -203,7 +203,7 @@ TEST_F(BracesTest, ACreamTripSqueezesOnTheSpotAndTheToolIsReadyAgainAfterThreeSe
   EXPECT_EQ(cream->gameObject()->parent()->name, "Tray");
   EXPECT_EQ(cream->imgOfTool->sprite.path(), "Gameplay/Tray/11");
   Seconds(0.35);
-  ExpectNear(cream->transform().localPosition, {0, 0, 0});
+  ExpectNear(cream->transform().localPosition(), {0, 0, 0});
   EXPECT_FALSE(cream->canMove);
   Seconds(0.15);
   EXPECT_TRUE(cream->canMove);
@@ -247,7 +247,7 @@ TEST_F(BracesTest, ATipOnTwoSpotsAtOnceServesOneOfThem) {
     SCOPED_TRACE(c.turn);
     main->currentSelectedTool = c.turn;
     Vec3 p = Pos(c.spot1);
-    Find(c.spot2)->transform.localPosition = {p.x + 20, p.y, 0};
+    Find(c.spot2)->transform.SetLocalPosition({p.x + 20, p.y, 0});
     Frames(1);
     auto carry = [&](float x, float y) {
       if (c.turn == 11)
@@ -286,29 +286,29 @@ TEST_F(BracesTest, TheBracesGoOnHiddenToolFirstThenTheToothTurnsStraightOverThre
   EXPECT_FALSE(Find("Canvas/B1/hint")->activeSelf());
   Seconds(0.45);
   EXPECT_NEAR(Scale("Canvas/Targets/BracesSpot1/Braces"), 1.3f, 0.01);
-  EXPECT_NEAR(Find("Canvas/Tooth1")->transform.localEulerAngles.z, -10, 1e-3);
+  EXPECT_NEAR(Find("Canvas/Tooth1")->transform.localEulerAngles().z, -10, 1e-3);
   Seconds(0.3);
   EXPECT_NEAR(Scale("Canvas/Targets/BracesSpot1/Braces"), 1, 1e-3);
   // Straightening has begun; with the game paused the tooth stands still while
   // the cream still fades away.
   Seconds(0.3);
-  float lean = Find("Canvas/Tooth1")->transform.localEulerAngles.z;
+  float lean = Find("Canvas/Tooth1")->transform.localEulerAngles().z;
   EXPECT_GT(lean, -10);
   EXPECT_LT(lean, -8);
   Time::SetTimeScale(0);
   Seconds(3.1);
-  EXPECT_EQ(Find("Canvas/Tooth1")->transform.localEulerAngles.z, lean);
+  EXPECT_EQ(Find("Canvas/Tooth1")->transform.localEulerAngles().z, lean);
   EXPECT_NEAR(Get<Image>("Canvas/Targets/CreamSpot1/Cream")->alphaMultiplier(), 0, 1e-3);
   Time::SetTimeScale(1);
   // Back at 1.5 s after the contact, visible again in its slot.
   Seconds(0.45);
   EXPECT_TRUE(braces->imgOfTool->enabled());
-  ExpectNear(braces->transform().localPosition, {0, 0, 0});
+  ExpectNear(braces->transform().localPosition(), {0, 0, 0});
   EXPECT_FALSE(braces->canMove);
   Seconds(1.1);
   EXPECT_TRUE(braces->canMove);
   Seconds(1.2);
-  EXPECT_NEAR(Find("Canvas/Tooth1")->transform.localEulerAngles.z, 0, 1e-3);
+  EXPECT_NEAR(Find("Canvas/Tooth1")->transform.localEulerAngles().z, 0, 1e-3);
   ExpectNear(Pos("Canvas/Tooth1"), {-100, 100, 0});
   ExpectNear(Pos("Canvas/Tooth2"), {110, 95, 0});
 }

@@ -100,7 +100,7 @@ TEST_F(BrownDirtTest, AHeldToolScrubsWithItsSoundAndTwoFramesAndLetGoGlidesHome)
   EXPECT_TRUE(tool->isBegin);
   EXPECT_TRUE(Cleaning());
   EXPECT_TRUE(Find("Canvas/Hints")->activeSelf());
-  EXPECT_EQ(tool->transform().rect->pivot, (Vec2{0.7f, 0.8f}));
+  EXPECT_EQ(tool->transform().rect()->pivot, (Vec2{0.7f, 0.8f}));
   EXPECT_TRUE(tool->_boxCollider2D->enabled());
   // The two scrubbing looks take turns every 0.1 s.
   std::string first = tool->imgOfTool->sprite.path();
@@ -117,11 +117,11 @@ TEST_F(BrownDirtTest, AHeldToolScrubsWithItsSoundAndTwoFramesAndLetGoGlidesHome)
   EXPECT_TRUE(tool->_tweenScaleOfTool->enabled());
   EXPECT_EQ(tool->gameObject()->parent()->name, "Tray");
   Seconds(0.25);
-  EXPECT_NEAR(tool->transform().localPosition.x, 0, 1e-3);
-  EXPECT_NEAR(tool->transform().localPosition.y, 0, 1e-3);
+  EXPECT_NEAR(tool->transform().localPosition().x, 0, 1e-3);
+  EXPECT_NEAR(tool->transform().localPosition().y, 0, 1e-3);
   // Whatever frame the animation showed last, the tray look is back.
   EXPECT_EQ(tool->imgOfTool->sprite.path(), "Gameplay/Tray/6");
-  EXPECT_EQ(tool->transform().rect->pivot, (Vec2{0.5f, 0.5f}));
+  EXPECT_EQ(tool->transform().rect()->pivot, (Vec2{0.5f, 0.5f}));
   EXPECT_FALSE(tool->_boxCollider2D->enabled());
   EXPECT_TRUE(tool->canMove);
   EXPECT_EQ(tool->proccessedDirtCount, 0);
@@ -135,7 +135,7 @@ TEST_F(BrownDirtTest, OutOfTurnTheToolStaysInItsTraySilently) {
   EXPECT_FALSE(tool->isBegin);
   EXPECT_FALSE(Cleaning());
   DragTo(kSpotX[2], kSpotY);
-  EXPECT_NEAR(tool->transform().localPosition.x, 0, 1e-3);
+  EXPECT_NEAR(tool->transform().localPosition().x, 0, 1e-3);
   tool->ObjectPointerUp();
   Seconds(0.2);
   EXPECT_FALSE(tool->IsInvoking("SetCorrectSprite"));
@@ -224,8 +224,8 @@ TEST_F(BrownDirtTest, TheEighthStainSendsTheToolHomeWhileTheFingerIsStillDown) {
   // Further drags do nothing.
   DragTo(300, 0);
   Seconds(0.2);
-  EXPECT_NEAR(tool->transform().localPosition.x, 0, 1e-3);
-  EXPECT_NEAR(tool->transform().localPosition.y, 0, 1e-3);
+  EXPECT_NEAR(tool->transform().localPosition().x, 0, 1e-3);
+  EXPECT_NEAR(tool->transform().localPosition().y, 0, 1e-3);
   Seconds(1.5);
   EXPECT_EQ(main->currentStep, 0);
   Seconds(0.25);
@@ -245,7 +245,7 @@ TEST_F(BrownDirtTest, PickedUpAgainAtOnceTheToolKeepsItsHeldLook) {
   Grab();
   Seconds(0.15);  // past the repair of the look asked for by the release
   EXPECT_TRUE(tool->_boxCollider2D->enabled());
-  EXPECT_EQ(tool->transform().rect->pivot, (Vec2{0.7f, 0.8f}));
+  EXPECT_EQ(tool->transform().rect()->pivot, (Vec2{0.7f, 0.8f}));
   Scrub(4, 0.5);
   EXPECT_GT(spot[4]->count, 0);
 }

@@ -148,8 +148,8 @@ TEST_F(CariesTest, TheStepNeedsBothHolesInEitherOrder) {
     EXPECT_FALSE(Active("Canvas/Green"));
     EXPECT_EQ(drill->gameObject()->parent()->name, "Tray");
     Seconds(0.25);
-    EXPECT_NEAR(drill->transform().localPosition.x, 0, 1e-3);
-    EXPECT_NEAR(drill->transform().localPosition.y, 0, 1e-3);
+    EXPECT_NEAR(drill->transform().localPosition().x, 0, 1e-3);
+    EXPECT_NEAR(drill->transform().localPosition().y, 0, 1e-3);
     EXPECT_FALSE(drill->_tweenScaleOfTool->enabled());
     EXPECT_FALSE(drill->_boxCollider2D->enabled());
     EXPECT_TRUE(drill->canMove);
@@ -216,14 +216,14 @@ TEST_F(CariesTest, OneTeethProcessLocksTheDrillForASecondThenCountsAndEndsPastTh
 TEST_F(CariesTest, TheCapsuleIsLockedUntilTwoPiecesHaveKilledTheirGerms) {
   OpenLeft();
   Capsule* capsule = TheCapsule();
-  const Vec3 home = capsule->transform().localPosition;
+  const Vec3 home = capsule->transform().localPosition();
   auto capsuleFollows = [&] {
     Vec3 from = capsule->transform().position();
     PointAt(from.x, from.y + 150);
     capsule->ObjectBeginDrag();
     capsule->ObjectDrag();
     bool moved = std::fabs(capsule->transform().position().y - from.y) > 1;
-    capsule->transform().localPosition = home;
+    capsule->transform().SetLocalPosition(home);
     capsule->ObjectPointerUp();
     return moved;
   };
@@ -235,14 +235,14 @@ TEST_F(CariesTest, TheCapsuleIsLockedUntilTwoPiecesHaveKilledTheirGerms) {
   EXPECT_TRUE(log_.Contains("medicine collider"));
   EXPECT_EQ(first->gameObject()->parent()->name, "Moveable");
   Seconds(0.35);
-  EXPECT_NEAR(first->transform().localPosition.y, 467, 1e-3);
+  EXPECT_NEAR(first->transform().localPosition().y, 467, 1e-3);
   Seconds(2.3);  // into the burst
   EXPECT_EQ(first->imgOfMedicine->sprite.path(), "Art/Closeup/puchuk1");
   GameObject* germ = Find("Canvas/Left/Popup/Germ1");
   EXPECT_FALSE(germ->GetComponent<Animator>()->enabled());
   EXPECT_FALSE(germ->GetComponent<TweenScale>()->enabled());
   EXPECT_FALSE(germ->GetComponent<TweenRotation>()->enabled());
-  EXPECT_EQ(germ->transform.localEulerAngles.z, 0);
+  EXPECT_EQ(germ->transform.localEulerAngles().z, 0);
   Seconds(1.1);
   EXPECT_EQ(Find("Canvas/Left/Popup/Germ1"), nullptr);
   EXPECT_TRUE(Find("Canvas/Left/Popup/Germ2"));
@@ -273,11 +273,11 @@ TEST_F(CariesTest, TheCapsuleIsLockedUntilTwoPiecesHaveKilledTheirGerms) {
 TEST_F(CariesTest, TheCapsuleLetGoWhileLockedGlidesHome) {
   OpenLeft();
   Capsule* capsule = TheCapsule();
-  const Vec3 home = capsule->transform().localPosition;
-  capsule->transform().localPosition = home + Vec3{0, 200, 0};
+  const Vec3 home = capsule->transform().localPosition();
+  capsule->transform().SetLocalPosition(home + Vec3{0, 200, 0});
   capsule->ObjectPointerUp();
   Seconds(0.45);
-  EXPECT_NEAR(capsule->transform().localPosition.y, home.y, 1e-3);
+  EXPECT_NEAR(capsule->transform().localPosition().y, home.y, 1e-3);
 }
 
 TEST_F(CariesTest, TheFillingFillsTheToothClearsTheCloseUpAndWakesTheDrill) {
@@ -302,17 +302,17 @@ TEST_F(CariesTest, TheFillingFillsTheToothClearsTheCloseUpAndWakesTheDrill) {
   // A second after "done" the tray nudges right by 70, then slides left by 540
   // from there.
   Seconds(1.25);
-  EXPECT_NEAR(tray->transform.localPosition.x, -400 + 70, 0.5);
+  EXPECT_NEAR(tray->transform.localPosition().x, -400 + 70, 0.5);
   Seconds(1.4);
-  EXPECT_NEAR(tray->transform.localPosition.x, -400 + 70 - 540, 1e-3);
+  EXPECT_NEAR(tray->transform.localPosition().x, -400 + 70 - 540, 1e-3);
   Seconds(0.25);
   EXPECT_EQ(Find("Canvas/Left/Popup/PieceTray"), nullptr);
   EXPECT_TRUE(Active("Canvas/Green"));
-  float pop = Find("Canvas/Left/Popup")->transform.localScale.x;
+  float pop = Find("Canvas/Left/Popup")->transform.localScale().x;
   EXPECT_GT(pop, 1.1f);
   EXPECT_LE(pop, 1.3f);
   Seconds(0.6);
-  EXPECT_EQ(Find("Canvas/Left/Popup")->transform.localScale.x, 0);
+  EXPECT_EQ(Find("Canvas/Left/Popup")->transform.localScale().x, 0);
   EXPECT_FALSE(drill->_tweenScaleOfTool->enabled());
   Seconds(0.55);
   EXPECT_FALSE(Active("Canvas/Left/Dim"));
@@ -327,18 +327,18 @@ TEST_F(CariesTest, TheFillingFillsTheToothClearsTheCloseUpAndWakesTheDrill) {
 TEST_F(CariesTest, TheDropZoneHoldsItsPlaceForTheFirstSixSeconds) {
   OpenLeft();
   Transform& zone = Find(kZone)->transform;
-  EXPECT_NEAR(zone.localPosition.y, 467, 1e-3);
+  EXPECT_NEAR(zone.localPosition().y, 467, 1e-3);
   Seconds(0.5);
   for (int second = 1; second <= 5; ++second) {
     SCOPED_TRACE(second);
-    zone.localPosition = {90, 90, 0};
+    zone.SetLocalPosition({90, 90, 0});
     Seconds(1.0);
-    EXPECT_NEAR(zone.localPosition.x, 4, 1e-3);
-    EXPECT_NEAR(zone.localPosition.y, 467, 1e-3);
+    EXPECT_NEAR(zone.localPosition().x, 4, 1e-3);
+    EXPECT_NEAR(zone.localPosition().y, 467, 1e-3);
   }
-  zone.localPosition = {90, 90, 0};
+  zone.SetLocalPosition({90, 90, 0});
   Seconds(1.5);
-  EXPECT_NEAR(zone.localPosition.x, 90, 1e-3);
+  EXPECT_NEAR(zone.localPosition().x, 90, 1e-3);
 }
 
 TEST_F(CariesTest, APieceWithoutItsCapsuleSaysSo) {

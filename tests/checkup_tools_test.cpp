@@ -102,7 +102,7 @@ TEST_F(CheckupToolsTest, TheMaskGivesOxygenForFourSecondsThenSparklesAndPassesTh
   EXPECT_EQ(manager->processedTool, 2);
   EXPECT_EQ(Face(), "Happy");
   EXPECT_EQ(mask->gameObject()->parent()->name, "Tray");
-  EXPECT_NEAR(mask->transform().localPosition.x, mask->stationartyPos.x, 1e-3);
+  EXPECT_NEAR(mask->transform().localPosition().x, mask->stationartyPos.x, 1e-3);
   EXPECT_EQ(Tail(mask->imgOfTool.get()), "tray-oxygen");
   EXPECT_FALSE(mask->_tweenScaleOfTool->enabled());
   EXPECT_TRUE(Tool<TemperatureTool>("TemperatureTool")->_tweenScaleOfTool->enabled());
@@ -136,7 +136,7 @@ TEST_F(CheckupToolsTest, TheThermometerAlwaysEndsHappyWhateverItRead) {
     // The display slides to its parking place and stays.
     Seconds(1.05);
     EXPECT_TRUE(Active("Canvas/Devices/TemperatureMachine"));
-    Vec3 parked = display->transform().localPosition;
+    Vec3 parked = display->transform().localPosition();
     EXPECT_NEAR(parked.x, -771, 1e-3);
     EXPECT_NEAR(parked.y, -53, 1e-3);
     EXPECT_EQ(Get<Text>("Canvas/Devices/TemperatureMachine/Reading")->text,
@@ -182,7 +182,7 @@ TEST_F(CheckupToolsTest, TenPumpsKeepTheCuffOnTheEleventhFinishes) {
   EXPECT_TRUE(Active("Canvas/Devices/StethoMachine"));
   // Lifting the finger that brought the cuff is no pump.
   EXPECT_EQ(pump->pressCount, 0);
-  EXPECT_NEAR(needle->transform.localEulerAngles.z, -180, 1e-3);
+  EXPECT_NEAR(needle->transform.localEulerAngles().z, -180, 1e-3);
   for (int press = 1; press <= 11; ++press) {
     SCOPED_TRACE(press);
     pump->ObjectPointerDown();
@@ -195,7 +195,7 @@ TEST_F(CheckupToolsTest, TenPumpsKeepTheCuffOnTheEleventhFinishes) {
     EXPECT_EQ(pump->toolProcessed, press == 11);
     EXPECT_EQ(pump->gameObject()->parent()->name, "Moveable");
     Seconds(0.45);
-    EXPECT_NEAR(needle->transform.localEulerAngles.z, -183 - 10 * (press - 1), 1e-3);
+    EXPECT_NEAR(needle->transform.localEulerAngles().z, -183 - 10 * (press - 1), 1e-3);
   }
   // After the finish begins, presses do nothing.
   pump->ObjectPointerDown();
@@ -208,7 +208,7 @@ TEST_F(CheckupToolsTest, TenPumpsKeepTheCuffOnTheEleventhFinishes) {
   std::string felt = Face();
   EXPECT_TRUE(felt == "Pain" || felt == "Happy") << felt;
   Seconds(1.05);
-  Vec3 parked = Find("Canvas/Devices/StethoMachine")->transform.localPosition;
+  Vec3 parked = Find("Canvas/Devices/StethoMachine")->transform.localPosition();
   EXPECT_NEAR(parked.x, -900, 1e-3);
   EXPECT_NEAR(parked.y, 322, 1e-3);
   EXPECT_NE(engine_.scenes().GetSceneByName("FinalPopup"), nullptr);
@@ -226,8 +226,8 @@ TEST_F(CheckupToolsTest, APressOnThePumpBeforeItsContactIsAnEarlyRelease) {
   EXPECT_EQ(pump->pressCount, 0);
   EXPECT_FALSE(sounds->_BPcheckSound->isPlaying());
   Seconds(0.45);
-  EXPECT_NEAR(pump->transform().localPosition.x, pump->stationartyPos.x, 1e-3);
-  EXPECT_NEAR(pump->transform().localPosition.y, pump->stationartyPos.y, 1e-3);
+  EXPECT_NEAR(pump->transform().localPosition().x, pump->stationartyPos.x, 1e-3);
+  EXPECT_NEAR(pump->transform().localPosition().y, pump->stationartyPos.y, 1e-3);
   EXPECT_TRUE(pump->canMove);
 }
 

@@ -213,14 +213,14 @@ TEST_F(CleaningToolsTest, TheFourthCleanToothSendsTheBrushHome) {
   EXPECT_FALSE(brush->canMove);
   EXPECT_EQ(brush->gameObject()->parent()->name, "Tray");
   Seconds(0.25);
-  EXPECT_NEAR(brush->transform().localPosition.x, 0, 1e-3);
+  EXPECT_NEAR(brush->transform().localPosition().x, 0, 1e-3);
   EXPECT_TRUE(sound->_doneEffect->isPlaying());
   EXPECT_FALSE(Brushing());
   EXPECT_EQ(main->currentStep, 1);
   // The finger is still down, but the brush no longer follows it.
   PointAt(100, 100);
   brush->ObjectDrag();
-  EXPECT_NEAR(brush->transform().localPosition.x, 0, 1e-3);
+  EXPECT_NEAR(brush->transform().localPosition().x, 0, 1e-3);
 }
 
 TEST_F(CleaningToolsTest, FourPuffsBlowTheSprayTargetAwayAndTheSprayGoesHome) {
@@ -253,7 +253,7 @@ TEST_F(CleaningToolsTest, FourPuffsBlowTheSprayTargetAwayAndTheSprayGoesHome) {
   EXPECT_EQ(main->currentStep, 0);
   Seconds(0.25);
   EXPECT_EQ(spray->gameObject()->parent()->name, "Tray");
-  EXPECT_NEAR(spray->transform().localPosition.x, 300, 1e-3);
+  EXPECT_NEAR(spray->transform().localPosition().x, 300, 1e-3);
   EXPECT_TRUE(sound->_doneEffect->isPlaying());
   EXPECT_EQ(main->currentStep, 1);
 }
@@ -276,26 +276,26 @@ TEST_F(CleaningToolsTest, TheWaterIsDrainedTheToolEndsOnItsDockAndTheWaterComesB
   Seconds(4.3);
   EXPECT_FALSE(sound->_waterSucking->isPlaying());
   Seconds(2.0);
-  EXPECT_EQ(Find("Canvas/Water")->transform.localScale, (Vec3{0, 0, 0}));
+  EXPECT_EQ(Find("Canvas/Water")->transform.localScale(), (Vec3{0, 0, 0}));
   Seconds(5.0);
   EXPECT_FALSE(main->toolSelected);
   EXPECT_EQ(main->currentStep, 1);
   EXPECT_EQ(water->gameObject()->parent()->name, "Bar3");
-  Vec3 at = water->transform().localPosition;
+  Vec3 at = water->transform().localPosition();
   EXPECT_NEAR(at.x, 1, 1e-3);
   EXPECT_NEAR(at.y, 1, 1e-3);
   EXPECT_NEAR(at.z, 1, 1e-3);
-  EXPECT_NEAR(water->transform().localEulerAngles.z, 0, 1e-3);
+  EXPECT_NEAR(water->transform().localEulerAngles().z, 0, 1e-3);
 
   // The regrowth starts 10 to 14 s after the controller is asked for it, lasts
   // 15 s and wakes the suction's pulse, which still cannot be picked up.
   main->ResetMouthWater();
   Seconds(9.9);
-  EXPECT_EQ(Find("Canvas/Water")->transform.localScale, (Vec3{0, 0, 0}));
+  EXPECT_EQ(Find("Canvas/Water")->transform.localScale(), (Vec3{0, 0, 0}));
   Seconds(5.2);
-  EXPECT_GT(Find("Canvas/Water")->transform.localScale.x, 0.0f);
+  EXPECT_GT(Find("Canvas/Water")->transform.localScale().x, 0.0f);
   Seconds(15);
-  EXPECT_EQ(Find("Canvas/Water")->transform.localScale, (Vec3{1, 1, 1}));
+  EXPECT_EQ(Find("Canvas/Water")->transform.localScale(), (Vec3{1, 1, 1}));
   EXPECT_FALSE(water->used);
   EXPECT_TRUE(water->IsRunning("Move"));
   EXPECT_FALSE(water->canMove);

@@ -310,7 +310,7 @@ TEST_F(RenderClampTest, VastOrNegativeSizesAndLongTextsDrawWithoutCrashOrStall) 
     {"name": "Big", "rect": {"size": [800, 200]}, "components": [{"type": "Text"}]}]}]})");
   Find("Canvas/Wide")->transform.EnsureRect().size = {1e7f, 780};
   Find("Canvas/Tall")->transform.EnsureRect().size = {1440, -1e9f};
-  Find("Canvas/Huge")->transform.localScale = {1e30f, 1e30f, 1};
+  Find("Canvas/Huge")->transform.SetLocalScale({1e30f, 1e30f, 1});
   Get<Text>("Canvas/Title")->text = std::string(100000, 'W');
   Get<Text>("Canvas/Big")->text = std::string(5 << 20, 'x');
   Get<Text>("Canvas/Big")->fontSize = 1000000;

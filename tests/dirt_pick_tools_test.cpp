@@ -210,7 +210,7 @@ TEST_F(DirtPickTest, AHeldLeafGoesWhereverThePointerGoesUntilTheTrayTakesIt) {
   EXPECT_TRUE(sounds->TweezerDrageBegain->isPlaying());
   EXPECT_TRUE(tweezers->_tweenScaleOfTool->enabled());
   Seconds(0.25);
-  EXPECT_NEAR(tweezers->transform().localPosition.x, tweezers->stationartyPos.x, 1e-3);
+  EXPECT_NEAR(tweezers->transform().localPosition().x, tweezers->stationartyPos.x, 1e-3);
   EXPECT_EQ(main->currentStep, 0);
 }
 
@@ -218,7 +218,7 @@ TEST_F(DirtPickTest, EmptyHandsIgnoreTheTrayAndFullHandsIgnoreOtherPieces) {
   auto* tweezers = Get<TweezerLeafTool>("Canvas/Tray/TweezerLeafTool");
   main->currentSelectedTool = 1;
   // The tray slid in by hand, to be touched before any pick.
-  Find(leafTray)->transform.localPosition = {0, 0, 0};
+  Find(leafTray)->transform.SetLocalPosition({0, 0, 0});
   PointAt(tweezers->transform().position());
   tweezers->ObjectBeginDrag();
   PointAt(At(leafTray));
@@ -289,7 +289,7 @@ class TweezersFinishTest : public DirtPickTest, public ::testing::WithParamInter
     EXPECT_EQ(tool->gameObject()->parent()->name, "Tray");
     EXPECT_FALSE(tool->_boxCollider2D->enabled());
     Seconds(0.6);
-    EXPECT_NEAR(Find(tray)->transform.localPosition.x, -615, 1e-3);
+    EXPECT_NEAR(Find(tray)->transform.localPosition().x, -615, 1e-3);
   }
 };
 
@@ -371,7 +371,7 @@ TEST_F(DirtPickTest, TheBlackDirtShowsTheToothTrayAndLeavesTheStepToIt) {
   EXPECT_TRUE(sounds->_doneEffect->isPlaying());
   EXPECT_EQ(scoop->gameObject()->parent()->name, "Tray");
   Seconds(0.25 + 0.5);
-  EXPECT_NEAR(Find(blackTray)->transform.localPosition.x, -615, 1e-3);
+  EXPECT_NEAR(Find(blackTray)->transform.localPosition().x, -615, 1e-3);
   EXPECT_FALSE(scoop->_boxCollider2D->enabled());
   EXPECT_FALSE(Active("Canvas/TeethTray"));
   Seconds(0.5);

@@ -105,15 +105,15 @@ TEST_F(GameplayMainTest, TheBarShrinksTheOldToolAndGrowsTheNextFromNothing) {
   // First half: the old tool still counts as selected while it shrinks.
   EXPECT_EQ(m->currentSelectedTool, 4);
   EXPECT_FALSE(Pulsing("Bar/Drill"));
-  EXPECT_LT(drill.localScale.x, 1.0f);
+  EXPECT_LT(drill.localScale().x, 1.0f);
   Seconds(0.1);
   // The same tool again: deactivated, activated, growing back from zero.
   EXPECT_EQ(m->currentSelectedTool, 4);
   EXPECT_TRUE(Active("Bar/Drill"));
-  EXPECT_LT(drill.localScale.x, 0.6f);
+  EXPECT_LT(drill.localScale().x, 0.6f);
   EXPECT_FALSE(m->toolSelected);
   Seconds(0.5);
-  EXPECT_NEAR(drill.localScale.x, 1.0f, 1e-4);
+  EXPECT_NEAR(drill.localScale().x, 1.0f, 1e-4);
   EXPECT_TRUE(Pulsing("Bar/Drill"));
 
   m->NextTool();
@@ -151,8 +151,8 @@ TEST_F(GameplayMainTest, AToolWithoutAPulseThatFollowsItselfGrowsBackToItsLaidOu
   Seconds(1.05);
   EXPECT_EQ(m->currentSelectedTool, 12);
   EXPECT_TRUE(Active("Bar/Braces"));
-  EXPECT_NEAR(braces.localScale.x, 1.0f, 1e-4);
-  EXPECT_NEAR(braces.localScale.y, 1.0f, 1e-4);
+  EXPECT_NEAR(braces.localScale().x, 1.0f, 1e-4);
+  EXPECT_NEAR(braces.localScale().y, 1.0f, 1e-4);
 }
 
 TEST_F(GameplayMainTest, ReportsAfterTheLastStepFinishTheLevelOnce) {

@@ -39,7 +39,7 @@ class JoystickTest : public EngineTest {
     Frames(1);
   }
   Vec3 Knob() { return Find("UI/Area/Base/Knob")->transform.position(); }
-  Vec3 Base() { return Find("UI/Area/Base")->transform.localPosition; }
+  Vec3 Base() { return Find("UI/Area/Base")->transform.localPosition(); }
   static Vec2 Axes() { return {Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")}; }
 };
 
@@ -91,7 +91,7 @@ TEST_F(JoystickTest, ReleaseZeroesTheAxesAtOnceAndTheKnobAndBaseSpringBackEvenWh
   EXPECT_GT(Base().x, -290.0f);  // still on its way home
   Seconds(0.25);
   EXPECT_TRUE(NearlyEqual(Base(), {-300, -100, 0}));
-  EXPECT_TRUE(NearlyEqual(Find("UI/Area/Base/Knob")->transform.localPosition, {0, 0, 0}));
+  EXPECT_TRUE(NearlyEqual(Find("UI/Area/Base/Knob")->transform.localPosition(), {0, 0, 0}));
   engine_.SetTimeScale(1);
   // A drag that leaves the area still steers; a press elsewhere does not.
   At(0, 0, true);
@@ -127,7 +127,7 @@ TEST_F(JoystickTest, WithoutABaseTheAreaCentreIsTheBase) {
   Frames(1);
   EXPECT_NEAR(Axes().x, 0.5f, 1e-5f);
   EXPECT_NEAR(Axes().y, 0.3f, 1e-5f);
-  EXPECT_TRUE(NearlyEqual(Find("UI/Stick/Knob")->transform.localPosition, {50, 30, 0}, 0.01f));
+  EXPECT_TRUE(NearlyEqual(Find("UI/Stick/Knob")->transform.localPosition(), {50, 30, 0}, 0.01f));
 }
 
 TEST_F(JoystickTest, ADeadZoneOutsideZeroToOneIsNamedAndReadAsNone) {

@@ -124,10 +124,10 @@ TEST_F(KidsFrontEndTest, NoConsentQuestionAndNoRateCardOnAChildsScreen) {
 
     ASSERT_NE(engine_.scenes().LoadSceneNow("LevelSelectionScreen"), nullptr);
     Frames(1);
-    const float y = Find("Canvas/RatePopup/Panel")->transform.localPosition.y;
+    const float y = Find("Canvas/RatePopup/Panel")->transform.localPosition().y;
     EXPECT_EQ(y, profile.kidsStore ? RatePopuUp::kAway.y : 0);
     Seconds(200);  // it never comes back either
-    EXPECT_EQ(Find("Canvas/RatePopup/Panel")->transform.localPosition.y, y);
+    EXPECT_EQ(Find("Canvas/RatePopup/Panel")->transform.localPosition().y, y);
   }
 }
 

@@ -254,13 +254,13 @@ class LevelPopupsTest : public EngineTest {
     Load(kPopupScene, "Test", LoadSceneMode::Additive);
     Frames(1);
   }
-  float PanelScale() { return Find("Holder/Popup/Panel")->transform.localScale.x; }
+  float PanelScale() { return Find("Holder/Popup/Panel")->transform.localScale().x; }
 };
 
 TEST_F(LevelPopupsTest, ThePopupSwellsPastFullSizeAndSettlesEachTimeItIsShown) {
   for (int shown = 0; shown < 2; ++shown) {
     SCOPED_TRACE(shown);
-    Find("Holder/Popup/Panel")->transform.localScale = {0, 0, 0};
+    Find("Holder/Popup/Panel")->transform.SetLocalScale({0, 0, 0});
     Find("Holder")->SetActive(true);
     EXPECT_TRUE(SoundController::Instance()->_popupWoosh->isPlaying());
     float widest = 0;
@@ -306,10 +306,10 @@ TEST_F(LevelPopupsTest, PlayFadesAndLoadsItsSceneAfterOneAndAHalfSeconds) {
 
 TEST_F(LevelPopupsTest, TheNurseWalksOffAfterTheIntroTimeAndTheIntroEnds) {
   Seconds(MyConstants::NURSE_ANIM_TIME - 0.05);
-  EXPECT_EQ(Find("Nurse/Walker")->transform.localPosition, (Vec3{-300, -200, 0}));
+  EXPECT_EQ(Find("Nurse/Walker")->transform.localPosition(), (Vec3{-300, -200, 0}));
   EXPECT_TRUE(Find("Nurse")->activeSelf());
   Seconds(0.5);
-  EXPECT_EQ(Find("Nurse/Walker")->transform.localPosition, (Vec3{384, -363, 0}));
+  EXPECT_EQ(Find("Nurse/Walker")->transform.localPosition(), (Vec3{384, -363, 0}));
   EXPECT_FALSE(Find("Nurse")->activeSelf());
 }
 

@@ -78,7 +78,7 @@ TEST_F(LifecycleTest, CallsThroughAbsentReferencesAreLoggedNoOps) {
   Frames(1);
   // Under AddressSanitizer this proves nothing dangles.
   ref->SetActive(true);
-  ref->transform.localPosition = {1, 2, 3};
+  ref->transform.SetLocalPosition({1, 2, 3});
   probe->Ping();
   EXPECT_EQ(ref.get(), nullptr);
   EXPECT_GE(log_.Count("destroyed or missing"), 3);

@@ -56,7 +56,7 @@ class MainMenuTest : public EngineTest {
   std::string Scene() { return engine_.scenes().activeScene()->name(); }
   MainmenuManager* Menu() { return engine_.FindObjectOfType<MainmenuManager>(); }
   Button* Play() { return Get<Button>("Canvas/PlayButton"); }
-  float PlayScale() { return Find("Canvas/PlayButton")->transform.localScale.x; }
+  float PlayScale() { return Find("Canvas/PlayButton")->transform.localScale().x; }
   // How often the play button swells past 1.2 in the next `seconds`.
   int Swells(double seconds) {
     int n = 0;

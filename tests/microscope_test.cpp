@@ -116,7 +116,7 @@ TEST_F(MicroscopeTest, OpensTheTongueScreenAndGoesHomeUnderIt) {
   EXPECT_EQ(microscope->gameObject()->parent()->name, "Moveable");
 
   Seconds(1.1);
-  Vec3 on = microscope->transform().localPosition;
+  Vec3 on = microscope->transform().localPosition();
   EXPECT_NEAR(on.x, 50, 0.5);
   EXPECT_NEAR(on.y, 100, 0.5);
   // Just before the 2 s it is still on the tongue.
@@ -124,7 +124,7 @@ TEST_F(MicroscopeTest, OpensTheTongueScreenAndGoesHomeUnderIt) {
   EXPECT_EQ(microscope->gameObject()->parent()->name, "Moveable");
   Seconds(0.35);
   EXPECT_EQ(microscope->gameObject()->parent()->name, "Tray");
-  Vec3 home = microscope->transform().localPosition;
+  Vec3 home = microscope->transform().localPosition();
   EXPECT_NEAR(home.x, 20, 0.01);
   EXPECT_NEAR(home.y, 10, 0.01);
   EXPECT_EQ(microscope->imgOfTool->sprite.path(), "Gameplay/Tray/9");
@@ -146,17 +146,17 @@ TEST_F(MicroscopeTest, AGermSquashesAndReportsOnce) {
   OpenScreen();
   TongueBacteria* germ = Germ(1);
   ASSERT_TRUE(germ->anim->enabled());
-  germ->transform().localScale = {1.4f, 1.4f, 1};
+  germ->transform().SetLocalScale({1.4f, 1.4f, 1});
   germ->ObjectPointerDown();
   EXPECT_FALSE(germ->anim->enabled());
-  EXPECT_EQ(germ->transform().localScale.x, 1);
+  EXPECT_EQ(germ->transform().localScale().x, 1);
   Seconds(0.25);
   EXPECT_NE(germ->imgOfObject->sprite.path(), "Gameplay/ToungZoom/Bactaria1/1_puchuk");
   germ->ObjectPointerDown();
   Seconds(0.1);
   EXPECT_EQ(germ->imgOfObject->sprite.path(), "Gameplay/ToungZoom/Bactaria1/1_puchuk");
   Seconds(0.5);
-  EXPECT_NEAR(germ->transform().localScale.x, 3, 0.05);
+  EXPECT_NEAR(germ->transform().localScale().x, 3, 0.05);
   EXPECT_EQ(Count(), 0);
   Seconds(0.1);
   EXPECT_EQ(Count(), 1);
@@ -192,7 +192,7 @@ TEST_F(MicroscopeTest, TheFourthSquashClosesTheScreenOnce) {
   Seconds(0.1);
   EXPECT_TRUE(Active("Canvas/Screen/Bg"));
   EXPECT_EQ(main->currentStep, 0);
-  EXPECT_GT(Find(kScreen)->transform.localScale.x, 1.15);
+  EXPECT_GT(Find(kScreen)->transform.localScale().x, 1.15);
   Seconds(0.05);
   EXPECT_FALSE(Active("Canvas/Screen/Bg"));
   EXPECT_EQ(main->currentStep, 1);
@@ -203,7 +203,7 @@ TEST_F(MicroscopeTest, TheFourthSquashClosesTheScreenOnce) {
   EXPECT_TRUE(Active(kScreen));
   Seconds(0.1);
   EXPECT_FALSE(Active(kScreen));
-  EXPECT_NEAR(Find(kScreen)->transform.localScale.x, 0, 0.01);
+  EXPECT_NEAR(Find(kScreen)->transform.localScale().x, 0, 0.01);
   Seconds(2);
   EXPECT_EQ(main->currentStep, 1);
 }

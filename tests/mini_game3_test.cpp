@@ -111,15 +111,15 @@ TEST_F(MiniGame3Test, AHitScoresByTagOnlyOnceAndTheObjectPulsesInPlaceAndGoesOnc
     Ref<GameObject> copy = Out()[0];
     auto* hidden = copy->GetComponent<M3_HiddenObjects>();
     // Still rising out of the hole: the hit counts and holds it at its rest.
-    EXPECT_LT(copy->transform.localPosition.y, 0);
+    EXPECT_LT(copy->transform.localPosition().y, 0);
     hidden->ObjectPointerDown();
     hidden->ObjectPointerDown();
     EXPECT_EQ(m->score, c.score);
     EXPECT_FALSE(hidden->canDisappear);
     Seconds(0.4);
     ASSERT_TRUE(copy.get());
-    EXPECT_EQ(copy->transform.localPosition.y, 0);
-    EXPECT_GT(copy->transform.localScale.x, 1);
+    EXPECT_EQ(copy->transform.localPosition().y, 0);
+    EXPECT_GT(copy->transform.localScale().x, 1);
     hidden->ObjectPointerDown();
     EXPECT_EQ(m->score, c.score);
     Seconds(0.2);
@@ -135,13 +135,13 @@ TEST_F(MiniGame3Test, AnUntouchedObjectBouncesUpRestsSinksAndIsRemoved) {
   Seconds(kFirstSpawn + 1.0 / 60);
   ASSERT_EQ(Out().size(), 1u);
   Ref<GameObject> copy = Out()[0];
-  EXPECT_EQ(copy->transform.localPosition.y, -160);
+  EXPECT_EQ(copy->transform.localPosition().y, -160);
   float top = -1000, low = 1000;
   bool rested = false;
   for (int f = 0; f < 150 && copy.get(); ++f) {
     Frames(1);
     if (!copy.get()) break;
-    float y = copy->transform.localPosition.y;
+    float y = copy->transform.localPosition().y;
     top = std::max(top, y);
     rested = rested || y == 0;
     if (top >= 35) low = std::min(low, y);
@@ -310,7 +310,7 @@ TEST_F(MiniGame3Test, TheRealSceneHidesASunkObjectBehindItsHoleAndShowsARestingO
       GameObject* copy = engine_.Instantiate(t.get(), spot.get());
       copy->SetActive(true);
       for (float y : {-160.f, -180.f}) {
-        copy->transform.localPosition = {0, y, 0};
+        copy->transform.SetLocalPosition({0, y, 0});
         Vec3 c = copy->transform.position();
         Vec2 half = copy->transform.size() * 0.5f;
         for (float fx : {-1.f, -0.5f, 0.f, 0.5f, 1.f})
@@ -319,7 +319,7 @@ TEST_F(MiniGame3Test, TheRealSceneHidesASunkObjectBehindItsHoleAndShowsARestingO
             EXPECT_NE(events->Raycast(p), copy) << y << " at " << fx << "," << fy;
           }
       }
-      copy->transform.localPosition = {0, 0, 0};
+      copy->transform.SetLocalPosition({0, 0, 0});
       Vec3 c = copy->transform.position();
       EXPECT_EQ(events->Raycast({c.x + 960, c.y + 540}), copy);
       engine_.DestroyImmediate(copy);

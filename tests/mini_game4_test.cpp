@@ -107,16 +107,16 @@ TEST_F(MiniGame4Test, ATurnHidesTheBallShufflesFifteenTimesAndTheBallStaysUnderI
     // and the ball sits under the middle of its own glass wherever it went.
     std::vector<float> xs;
     for (auto& g : m->glass) {
-      xs.push_back(g->transform.localPosition.x);
-      EXPECT_NEAR(g->transform.localPosition.y, 0, 0.01f);
-      EXPECT_EQ(g->transform.localPosition.z, 0);
+      xs.push_back(g->transform.localPosition().x);
+      EXPECT_NEAR(g->transform.localPosition().y, 0, 0.01f);
+      EXPECT_EQ(g->transform.localPosition().z, 0);
     }
     std::sort(xs.begin(), xs.end());
     EXPECT_NEAR(xs[0], -250, 0.01f);
     EXPECT_NEAR(xs[1], 0, 0.01f);
     EXPECT_NEAR(xs[2], 250, 0.01f);
     EXPECT_NEAR(Find("Ball")->transform.position().x, holder->transform.position().x, 0.01f);
-    EXPECT_NEAR(Find("Row")->transform.localPosition.y, 0, 0.01f);
+    EXPECT_NEAR(Find("Row")->transform.localPosition().y, 0, 0.01f);
     EXPECT_FALSE(Get<TweenPosition>("Row")->enabled());
   }
 }
@@ -189,12 +189,12 @@ TEST_F(MiniGame4Test, OnlyOneTapAfterTheShuffleCountsAndTheRowGoesBackUpAfterIt)
   EXPECT_FALSE(m->isAnimate);
   // Back up, where its own bob has taken over again.
   EXPECT_TRUE(Get<TweenPosition>("Row")->enabled());
-  EXPECT_GE(Find("Row")->transform.localPosition.y, 199.99f);
-  EXPECT_LE(Find("Row")->transform.localPosition.y, 220.01f);
-  EXPECT_NEAR(Find("Right")->transform.localScale.x, 2, 0.01f);
+  EXPECT_GE(Find("Row")->transform.localPosition().y, 199.99f);
+  EXPECT_LE(Find("Row")->transform.localPosition().y, 220.01f);
+  EXPECT_NEAR(Find("Right")->transform.localScale().x, 2, 0.01f);
   // The next turn hides the marks again.
   m->GameStart();
-  EXPECT_EQ(Find("Right")->transform.localScale.x, 0);
+  EXPECT_EQ(Find("Right")->transform.localScale().x, 0);
 }
 
 TEST_F(MiniGame4Test, ThreeRightOfFiveWinAndFreeTheChosenPatientTwoLose) {
@@ -290,7 +290,7 @@ TEST_F(MiniGame4Test, TheRealSceneHasItsGlassesOverTheHidingPlaces) {
   EXPECT_GE(m->lives.size(), 3u);
   EXPECT_FALSE(m->youWonPopUp->activeSelf());
   EXPECT_FALSE(m->gameOverPopUp->activeSelf());
-  EXPECT_EQ(m->rightChoice->transform.localScale.x, 0);
+  EXPECT_EQ(m->rightChoice->transform.localScale().x, 0);
 }
 
 }  // namespace

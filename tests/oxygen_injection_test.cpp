@@ -100,7 +100,7 @@ class OxygenInjectionTest : public EngineTest {
     }
     return true;
   }
-  float HandleY() { return syringe->injectionHandle->transform.localPosition.y; }
+  float HandleY() { return syringe->injectionHandle->transform.localPosition().y; }
   float Fill() { return syringe->imgOfSyrum->fillAmount; }
   // Places the syringe on a site, presses it and waits until it is home again.
   void InjectAt(float x, float y) {
@@ -133,11 +133,11 @@ TEST_F(OxygenInjectionTest, TheSyringeSitsOnASiteAndThePressInjectsAndSendsItHom
   EXPECT_NE(Find("Canvas/Hints/hint2"), nullptr);
   EXPECT_FALSE(Find("Canvas/Hints")->activeSelf());
   Seconds(1.0);
-  Vec3 at = syringe->transform().localPosition;
+  Vec3 at = syringe->transform().localPosition();
   EXPECT_NEAR(at.x, -347, 1e-2);
   EXPECT_NEAR(at.y, 124, 1e-2);
-  EXPECT_NEAR(syringe->transform().localEulerAngles.z, 330, 1e-2);
-  EXPECT_NEAR(syringe->transform().localScale.x, 1, 1e-3);  // the arrival bounce is over
+  EXPECT_NEAR(syringe->transform().localEulerAngles().z, 330, 1e-2);
+  EXPECT_NEAR(syringe->transform().localScale().x, 1, 1e-3);  // the arrival bounce is over
 
   syringe->ObjectPointerDown();
   EXPECT_TRUE(syringe->isPressed);
@@ -161,8 +161,8 @@ TEST_F(OxygenInjectionTest, TheSyringeSitsOnASiteAndThePressInjectsAndSendsItHom
   EXPECT_FALSE(syringe->isCollided);
   EXPECT_FALSE(syringe->_boxCollider2D->enabled());
   EXPECT_TRUE(sound->_doneEffect->isPlaying());
-  EXPECT_NEAR(syringe->transform().localPosition.x, 0, 1e-3);
-  EXPECT_NEAR(syringe->transform().localEulerAngles.z, 0, 1e-2);
+  EXPECT_NEAR(syringe->transform().localPosition().x, 0, 1e-3);
+  EXPECT_NEAR(syringe->transform().localEulerAngles().z, 0, 1e-2);
   // Ready for the other site, from an empty syringe.
   EXPECT_TRUE(syringe->canMove);
   EXPECT_EQ(syringe->fillAmountSyrum, 0);
@@ -212,7 +212,7 @@ TEST_F(OxygenInjectionTest, TheSecondSiteEndsTheStepAndThePulseWakesOnlyOnAnEarl
   EXPECT_EQ(main->currentStep, 1);
   // The syringe's turn is over: it no longer follows the finger.
   DragTo(syringe, 0, 0);
-  EXPECT_NEAR(syringe->transform().localPosition.x, 0, 1e-3);
+  EXPECT_NEAR(syringe->transform().localPosition().x, 0, 1e-3);
 }
 
 TEST_F(OxygenInjectionTest, TheCylinderGivesOxygenEachTimeItIsUsedAndEachUseEndsAStep) {
@@ -249,7 +249,7 @@ TEST_F(OxygenInjectionTest, TheCylinderGivesOxygenEachTimeItIsUsedAndEachUseEnds
     EXPECT_TRUE(sound->_doneEffect->isPlaying());
     EXPECT_TRUE(cylinder->IsRunning("Move"));
     EXPECT_EQ(main->currentStep, use);
-    Vec3 at = cylinder->transform().localPosition;
+    Vec3 at = cylinder->transform().localPosition();
     EXPECT_NEAR(at.x, 340, 1e-3);
     EXPECT_NEAR(at.y, 0, 1e-3);
     Seconds(1.1);  // the bar's transition

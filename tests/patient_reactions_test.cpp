@@ -279,9 +279,9 @@ TEST_F(ThermometerTest, TheReadingClimbsToItsTargetAndDecidesTheFace) {
     EXPECT_EQ(label->text, std::to_string(c.target));
     EXPECT_EQ(Shown(), "Simple");
     // The display pops, then the sound stops and the face follows the reading.
-    EXPECT_GT(machine->transform.localScale.x, 1.1f);
+    EXPECT_GT(machine->transform.localScale().x, 1.1f);
     Seconds(0.25);
-    EXPECT_NEAR(machine->transform.localScale.x, 1, 1e-4);
+    EXPECT_NEAR(machine->transform.localScale().x, 1, 1e-4);
     EXPECT_FALSE(sound->isPlaying());
     EXPECT_EQ(Shown(), c.face);
     EXPECT_EQ(m->value, c.target);

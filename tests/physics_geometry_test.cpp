@@ -124,21 +124,21 @@ TEST(PhysicsGeometry, ConvexPieceWeldsNearPointsAndRefusesDegeneratePieces) {
 
 TEST(PhysicsGeometry, WorldMatricesMatchTheTransformsInAnyVisitingOrder) {
   GameObject root("Root");
-  root.transform.localPosition = {100, 50, 0};
-  root.transform.localScale = {2, 2, 1};
+  root.transform.SetLocalPosition({100, 50, 0});
+  root.transform.SetLocalScale({2, 2, 1});
   GameObject* a = root.CreateChild("A");
-  a->transform.localPosition = {10, 0, 0};
-  a->transform.localEulerAngles.z = 90;
+  a->transform.SetLocalPosition({10, 0, 0});
+  a->transform.SetLocalEulerAngles({0, 0, 90});
   GameObject* b = root.CreateChild("B");
-  b->transform.localPosition = {0, -20, 0};
-  b->transform.localScale = {0.5f, 3, 1};
+  b->transform.SetLocalPosition({0, -20, 0});
+  b->transform.SetLocalScale({0.5f, 3, 1});
   GameObject* a1 = a->CreateChild("A1");
-  a1->transform.localPosition = {5, 5, 0};
+  a1->transform.SetLocalPosition({5, 5, 0});
   GameObject* b1 = b->CreateChild("B1");
-  b1->transform.localPosition = {-4, 2, 0};
-  b1->transform.localEulerAngles.z = -30;
+  b1->transform.SetLocalPosition({-4, 2, 0});
+  b1->transform.SetLocalEulerAngles({0, 0, -30});
   GameObject* a2 = a->CreateChild("A2");
-  a2->transform.localPosition = {1, 2, 0};
+  a2->transform.SetLocalPosition({1, 2, 0});
 
   // A parent's matrix is reused for the next sibling only; a visit under another
   // parent in between must not leave a stale one.
@@ -153,9 +153,9 @@ TEST(PhysicsGeometry, WorldMatricesMatchTheTransformsInAnyVisitingOrder) {
 
 TEST(PhysicsGeometry, RelativeFrameUndoesTheBodysPlacement) {
   GameObject g("G");
-  g.transform.localPosition = {30, -40, 0};
-  g.transform.localEulerAngles.z = 35;
-  g.transform.localScale = {2, 0.5f, 1};
+  g.transform.SetLocalPosition({30, -40, 0});
+  g.transform.SetLocalEulerAngles({0, 0, 35});
+  g.transform.SetLocalScale({2, 0.5f, 1});
   Affine2D w = g.transform.WorldMatrix();
   float angle = std::atan2(w.b, w.a);
   Affine2D r = RelativeFrame(w, {w.tx, w.ty}, std::cos(angle), std::sin(angle));

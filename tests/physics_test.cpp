@@ -101,8 +101,8 @@ TEST_F(PhysicsTest, DraggedToolGetsOneEnterAndOneExitCarryingTheOthersTag) {
     EXPECT_EQ(seen[2], std::make_pair(120.0f, std::string("tool.exit:Target#BlackHoleCollider")));
     EXPECT_EQ(seen[3], std::make_pair(120.0f, std::string("target.exit:Tool#TeethBrush")));
     // A body that follows its transform leaves the transform exactly as set.
-    EXPECT_EQ(tool->transform.localPosition.x, 600.0f);
-    EXPECT_EQ(tool->transform.localPosition.y, 0.0f);
+    EXPECT_EQ(tool->transform.localPosition().x, 600.0f);
+    EXPECT_EQ(tool->transform.localPosition().y, 0.0f);
   }
 }
 
@@ -446,12 +446,12 @@ TEST_F(PhysicsTest, StillTriggerThatStartsMovingStopsOrIsMovedByItsParent) {
 
   GameObject* holder = Find("Canvas/Holder");
   Frames(30);
-  holder->transform.localPosition = {-300, 20, 0};
+  holder->transform.SetLocalPosition({-300, 20, 0});
   Frames(1);
   EXPECT_EQ(Take(), "tool.enter:Pad#Pad pad.enter:Tool#TeethBrush");
   Frames(30);
   EXPECT_EQ(Take(), "");
-  holder->transform.localPosition = {-300, 200, 0};
+  holder->transform.SetLocalPosition({-300, 200, 0});
   Frames(1);
   EXPECT_EQ(Take(), "tool.exit:Pad#Pad pad.exit:Tool#TeethBrush");
 }

@@ -71,11 +71,26 @@ struct Change {
 TEST_F(PictureTest, EveryChangeTheRendererWouldShowMovesTheFingerprint) {
   auto obj = [](PictureTest& t, const char* path) { return t.engine_.Find(path); };
   const std::vector<Change> changes = {
-      {"position", [&](PictureTest& t) { obj(t, "Canvas/Panel")->transform.localPosition.x += 1; }},
+      {"position",
+       [&](PictureTest& t) {
+         auto& tr = obj(t, "Canvas/Panel")->transform;
+         tr.SetLocalPosition(tr.localPosition() + Vec3{1, 0, 0});
+       }},
       {"rotation",
-       [&](PictureTest& t) { obj(t, "Canvas/Panel")->transform.localEulerAngles.z = 5; }},
-      {"scale", [&](PictureTest& t) { obj(t, "Canvas/Panel")->transform.localScale.y = 0.9f; }},
-      {"a parent's move", [&](PictureTest& t) { obj(t, "Canvas")->transform.localScale.x = 2; }},
+       [&](PictureTest& t) {
+         auto& tr = obj(t, "Canvas/Panel")->transform;
+         tr.SetLocalEulerAngles({tr.localEulerAngles().x, tr.localEulerAngles().y, 5});
+       }},
+      {"scale",
+       [&](PictureTest& t) {
+         auto& tr = obj(t, "Canvas/Panel")->transform;
+         tr.SetLocalScale({tr.localScale().x, 0.9f, tr.localScale().z});
+       }},
+      {"a parent's move",
+       [&](PictureTest& t) {
+         auto& tr = obj(t, "Canvas")->transform;
+         tr.SetLocalScale({2, tr.localScale().y, tr.localScale().z});
+       }},
       {"rect size",
        [&](PictureTest& t) {
          obj(t, "Canvas/Panel/Bar")->transform.SetSize({201, 20});
@@ -120,8 +135,15 @@ TEST_F(PictureTest, EveryChangeTheRendererWouldShowMovesTheFingerprint) {
       {"sorting layer", [](PictureTest& t) { t.Rock()->sortingLayerName = "Foreground"; }},
       {"draw mode", [](PictureTest& t) { t.Rock()->drawMode = SpriteDrawMode::Sliced; }},
       {"world object moved",
-       [&](PictureTest& t) { obj(t, "Rock")->transform.localPosition.z = 1; }},
-      {"camera moved", [](PictureTest& t) { t.Cam()->transform().localPosition.x = 30; }},
+       [&](PictureTest& t) {
+         auto& tr = obj(t, "Rock")->transform;
+         tr.SetLocalPosition({tr.localPosition().x, tr.localPosition().y, 1});
+       }},
+      {"camera moved",
+       [](PictureTest& t) {
+         auto& tr = t.Cam()->transform();
+         tr.SetLocalPosition({30, tr.localPosition().y, tr.localPosition().z});
+       }},
       {"camera size", [](PictureTest& t) { t.Cam()->orthographicSize = 600; }},
       {"camera background", [](PictureTest& t) { t.Cam()->backgroundColor.b = 1; }},
       {"canvas order", [](PictureTest& t) { t.Get<Canvas>("Canvas")->sortingOrder = 3; }},
@@ -161,7 +183,8 @@ TEST_F(PictureTest, WhatTheRendererWouldNotShowLeavesTheFingerprint) {
       {"an inactive object moved",
        [](PictureTest& t) { t.engine_.Find("Canvas/Panel/Label")->SetActive(false); },
        [](PictureTest& t) {
-         t.engine_.Find("Canvas/Panel/Label")->transform.localPosition.x = 99;
+         auto& tr = t.engine_.Find("Canvas/Panel/Label")->transform;
+         tr.SetLocalPosition({99, tr.localPosition().y, tr.localPosition().z});
        }},
   };
   for (const Quiet& q : quiet) {

@@ -73,7 +73,7 @@ class PlayITweenTest : public EngineTest {
     for (auto& j : Probe::Journal()) n += j == "r.Ping";
     return n;
   }
-  Vec3 Local() const { return obj->transform.localPosition; }
+  Vec3 Local() const { return obj->transform.localPosition(); }
   GameObject* obj = nullptr;
 };
 
@@ -176,13 +176,13 @@ struct KindCase {
 };
 
 Vec3 Pos(GameObject* g) {
-  return g->transform.localPosition;
+  return g->transform.localPosition();
 }
 Vec3 Rot(GameObject* g) {
-  return g->transform.localEulerAngles;
+  return g->transform.localEulerAngles();
 }
 Vec3 Scl(GameObject* g) {
-  return g->transform.localScale;
+  return g->transform.localScale();
 }
 
 TEST_F(PlayITweenTest, PlayTweenStartsThePackageOperationOfItsKind) {
@@ -200,9 +200,9 @@ TEST_F(PlayITweenTest, PlayTweenStartsThePackageOperationOfItsKind) {
   ASSERT_NE(p, nullptr);
   for (const KindCase& c : cases) {
     const char* name = EnumInfo<TT>::names[int(c.type)];
-    obj->transform.localPosition = {1, 2, 0};
-    obj->transform.localEulerAngles = {};
-    obj->transform.localScale = {1, 1, 1};
+    obj->transform.SetLocalPosition({1, 2, 0});
+    obj->transform.SetLocalEulerAngles({});
+    obj->transform.SetLocalScale({1, 1, 1});
     p->tweenType = c.type;
     p->PlayTween();
     EXPECT_EQ(Tween::Count(obj, c.family), 1) << name;
@@ -269,15 +269,15 @@ TEST_F(PlayITweenTest, OnEnableSnapsBackToTheCapturedStateBeforeEachReplay) {
     const Vec3 world = t.position();
     EXPECT_EQ(Tween::Count(obj), 1);
     Seconds(0.6);
-    t.localEulerAngles = {0, 0, 45};
-    t.localScale = {2, 2, 1};
+    t.SetLocalEulerAngles({0, 0, 45});
+    t.SetLocalScale({2, 2, 1});
     obj->SetActive(false);
     obj->SetActive(true);
     // Back where it woke before the tween (which adds again) takes a step.
-    EXPECT_VEC(t.localPosition, (Vec3{1, 2, 0}));
+    EXPECT_VEC(t.localPosition(), (Vec3{1, 2, 0}));
     EXPECT_VEC(t.position(), world);
-    EXPECT_VEC(t.localEulerAngles, (Vec3{0, 0, 0}));
-    EXPECT_VEC(t.localScale, (Vec3{1, 1, 1}));
+    EXPECT_VEC(t.localEulerAngles(), (Vec3{0, 0, 0}));
+    EXPECT_VEC(t.localScale(), (Vec3{1, 1, 1}));
     EXPECT_EQ(Tween::Count(obj), 1) << (local ? "local" : "world");
     Seconds(0.6);
     EXPECT_FALSE(NearlyEqual(t.position(), world, 1)) << (local ? "local" : "world");
@@ -289,7 +289,7 @@ Vec3 WorldPos(GameObject* g) {
 }
 Vec3 WorldRot(GameObject* g) {
   const Transform& t = g->transform;
-  return {t.localEulerAngles.x, t.localEulerAngles.y, t.worldRotationZ()};
+  return {t.localEulerAngles().x, t.localEulerAngles().y, t.worldRotationZ()};
 }
 
 TEST_F(PlayITweenTest, StartValueIsSetAtWakeAndIsWhatTheCapturesHold) {
@@ -311,12 +311,12 @@ TEST_F(PlayITweenTest, StartValueIsSetAtWakeAndIsWhatTheCapturesHold) {
     ASSERT_NE(p, nullptr) << c.fields;
     EXPECT_VEC(c.read(obj), (Vec3{3, 4, 50}));
     const Transform& t = obj->transform;
-    EXPECT_VEC(p->initialPositionLocal, t.localPosition);
+    EXPECT_VEC(p->initialPositionLocal, t.localPosition());
     EXPECT_VEC(p->initialPositionWorld, t.position());
-    EXPECT_VEC(p->initialRotationLocal, t.localEulerAngles);
+    EXPECT_VEC(p->initialRotationLocal, t.localEulerAngles());
     EXPECT_VEC(p->initialRotationWorld, WorldRot(obj));
-    EXPECT_VEC(p->initialScaleLocal, t.localScale);
-    EXPECT_VEC(p->initialScaleWorld, t.localScale);
+    EXPECT_VEC(p->initialScaleLocal, t.localScale());
+    EXPECT_VEC(p->initialScaleWorld, t.localScale());
   }
 }
 
@@ -370,7 +370,7 @@ TEST_F(PlayITweenTest, IgnoreTimeScaleRunsWhileTheGameIsPaused) {
              (ignore ? "true" : "false"));
     Time::SetTimeScale(0);
     Seconds(0.6);
-    EXPECT_VEC(obj->transform.localScale, (ignore ? Vec3{2, 2, 1} : Vec3{1, 1, 1}));
+    EXPECT_VEC(obj->transform.localScale(), (ignore ? Vec3{2, 2, 1} : Vec3{1, 1, 1}));
     Time::SetTimeScale(1);
   }
 }
@@ -415,7 +415,7 @@ TEST_F(PlayITweenTest, ReverseShakesAgainPunchesAgainAndAddsNothing) {
   p->PlayTweenReverse();
   Frames(1);
   EXPECT_EQ(Tween::Count(obj, "shake"), 1);
-  EXPECT_NE(obj->transform.localScale, (Vec3{1, 1, 1})) << "the short form has no delay";
+  EXPECT_NE(obj->transform.localScale(), (Vec3{1, 1, 1})) << "the short form has no delay";
   Seconds(0.6);
   EXPECT_EQ(Pings(), 0);
 

@@ -68,7 +68,7 @@ class OverlaysTest : public EngineTest {
   }
   float Scale() const { return engine_.timeScale(); }
   bool Shown(const char* path) { return Find(path)->activeSelf(); }
-  float PanelScale(const char* path) { return Find(path)->transform.localScale.x; }
+  float PanelScale(const char* path) { return Find(path)->transform.localScale().x; }
 
   Pause* pause = nullptr;
   Exit* exit = nullptr;
@@ -275,7 +275,7 @@ class FinalPopupTest : public EngineTest {
     Frames(1);
     popup = Get<FinalPopupController>("Controller");
   }
-  Vec3 At(const char* path) { return Find(path)->transform.localPosition; }
+  Vec3 At(const char* path) { return Find(path)->transform.localPosition(); }
 
   FinalPopupController* popup = nullptr;
 };

@@ -36,8 +36,8 @@ class RatePopupTest : public EngineTest {
     popup = Get<RatePopuUp>("Popup");
     ASSERT_NE(popup, nullptr);
   }
-  float Y() { return Find("Popup/Panel")->transform.localPosition.y; }
-  Vec3 Pos() { return Find("Popup/Panel")->transform.localPosition; }
+  float Y() { return Find("Popup/Panel")->transform.localPosition().y; }
+  Vec3 Pos() { return Find("Popup/Panel")->transform.localPosition(); }
   // Runs game time in coarse steps (no wait of the popup ends inside them).
   void Coarse(double seconds) {
     for (double t = 0; t < seconds; t += 0.5) engine_.Step(0.5);

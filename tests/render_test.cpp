@@ -298,10 +298,10 @@ TEST_F(RenderTest, SvgRastersFollowTheSizeOnScreen) {
   Draw();
   EXPECT_EQ(renderer().stats().rasters, 0) << "the same size reuses its raster";
   GameObject* box = Find("Canvas/Box");
-  box->transform.localScale = {4, 4, 1};
+  box->transform.SetLocalScale({4, 4, 1});
   Draw();
   EXPECT_EQ(renderer().stats().rasters, 1) << "four times the size needs a new raster";
-  box->transform.localScale = {3.5f, 3.5f, 1};
+  box->transform.SetLocalScale({3.5f, 3.5f, 1});
   Draw();
   EXPECT_EQ(renderer().stats().rasters, 0) << "a little smaller reuses the raster";
   // Half the output size halves the need: a smaller raster again.
@@ -324,7 +324,7 @@ TEST_F(RenderTest, ArtLargerThanTheScreenIsRasterisedOnceAndShowsWhereverItMoves
   EXPECT_EQ(renderer().stats().rasters, 0) << "what shows is all there";
   EXPECT_EQ(At(0, 0), kRed);
   EXPECT_EQ(At(-600, 0), kBackground) << "left of the art";
-  Find("Canvas/Wide")->transform.localPosition = {-1500, 0, 0};
+  Find("Canvas/Wide")->transform.SetLocalPosition({-1500, 0, 0});
   Draw();
   EXPECT_EQ(At(0, 0), kRed) << "the other end of the art has come to show";
   EXPECT_EQ(At(600, 0), kBackground);

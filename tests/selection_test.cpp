@@ -195,13 +195,13 @@ TEST_F(SelectionTest, AChosenPatientBouncesAndTheCheckUpFollowsWithThem) {
     Tap(e, 2);
     EXPECT_TRUE(Exit::stopAtLoading);
     e.RunFor(0.27);
-    EXPECT_GT(marrie->transform.localScale.x, 1.15f);
+    EXPECT_GT(marrie->transform.localScale().x, 1.15f);
     Tap(e, 3);
     Tap(e, 1);
     EXPECT_EQ(MyUtils::GetInt(MyConstants::SELECTED_CHARACTER), 2);
     EXPECT_FALSE(PopupShown(e, 1));
     e.RunFor(0.4);
-    EXPECT_NEAR(marrie->transform.localScale.x, 1, 0.01);
+    EXPECT_NEAR(marrie->transform.localScale().x, 1, 0.01);
     e.RunFor(1.1);
     EXPECT_TRUE(e.Find("Canvas/Loading")->activeSelf());
     e.RunFor(3.7);

@@ -238,7 +238,7 @@ TEST_F(ServicesTest, TestAdsMeetTheShownScreensEdgesAtEveryShape) {
   r.size = {140, 140};
   r.anchor = {0, 1};
   r.anchored = true;
-  pause->transform.localPosition = {100, -90, 0};
+  pause->transform.SetLocalPosition({100, -90, 0});
   auto edges = [](GameObject* g) {
     Vec3 p = g->transform.position();
     Vec2 s = g->transform.size() * 0.5f;
@@ -331,7 +331,7 @@ TEST_F(ServicesTest, TheScreensTopCornerUiStandsBelowATopBannerAndGoesBackWhenIt
     r.size = {140, 140};
     r.anchor = anchor;
     r.anchored = true;
-    g->transform.localPosition = {0, y, 0};
+    g->transform.SetLocalPosition({0, y, 0});
     return g;
   };
   GameObject* pause = child(canvas, "Pause", {0, 1}, -90);
@@ -350,18 +350,18 @@ TEST_F(ServicesTest, TheScreensTopCornerUiStandsBelowATopBannerAndGoesBackWhenIt
   ASSERT_TRUE(t->bannerBeingShown);
   const float band = services::AdaptiveBannerHeightDp() * services::kReferencePerDp;
   EXPECT_NEAR(S().display().topBand(), band, 0.5);
-  EXPECT_NEAR(pause->transform.localPosition.y, -90 - band, 0.5);
-  EXPECT_NEAR(done->transform.localPosition.y, -90 - band, 0.5);
-  EXPECT_FLOAT_EQ(close->transform.localPosition.y, -40);
-  EXPECT_FLOAT_EQ(low->transform.localPosition.y, 90);
+  EXPECT_NEAR(pause->transform.localPosition().y, -90 - band, 0.5);
+  EXPECT_NEAR(done->transform.localPosition().y, -90 - band, 0.5);
+  EXPECT_FLOAT_EQ(close->transform.localPosition().y, -40);
+  EXPECT_FLOAT_EQ(low->transform.localPosition().y, 90);
   // Frames with the same banner move nothing further.
   Seconds(1);
-  EXPECT_NEAR(pause->transform.localPosition.y, -90 - band, 0.5);
+  EXPECT_NEAR(pause->transform.localPosition().y, -90 - band, 0.5);
   t->hideBanner();
   Frames(2);
   EXPECT_EQ(S().display().topBand(), 0);
-  EXPECT_FLOAT_EQ(pause->transform.localPosition.y, -90);
-  EXPECT_FLOAT_EQ(done->transform.localPosition.y, -90);
+  EXPECT_FLOAT_EQ(pause->transform.localPosition().y, -90);
+  EXPECT_FLOAT_EQ(done->transform.localPosition().y, -90);
 }
 
 TEST_F(ServicesTest, AMaxBannerAskedForBeforeInitIsShownByIt) {

@@ -70,7 +70,7 @@ class SettingButtonsTest : public EngineTest {
     Frames(1);
   }
   Vec3 Pos(const char* name) {
-    return Find(std::string("Canvas/Group/") + name)->transform.localPosition;
+    return Find(std::string("Canvas/Group/") + name)->transform.localPosition();
   }
   bool Open() { return Get<Button>("Canvas/Group/Setting")->interactable; }
   int Tweens() {

@@ -161,18 +161,18 @@ TEST_F(PuzzleTest, APieceSnapsOnlyOntoTheOutlineOfItsOwnName) {
   EXPECT_FALSE(Get<BoxCollider2D>("Canvas/Panel/2")->enabled());
   EXPECT_TRUE(Get<BoxCollider2D>("Canvas/Panel/1")->enabled());
   Seconds(0.25);
-  EXPECT_NEAR(two->transform().localPosition.x, 200, 1e-3);
-  EXPECT_NEAR(two->transform().localPosition.y, 0, 1e-3);
+  EXPECT_NEAR(two->transform().localPosition().x, 200, 1e-3);
+  EXPECT_NEAR(two->transform().localPosition().y, 0, 1e-3);
   EXPECT_EQ(manager->count, 0);
   Seconds(0.25);  // 0.4 s after the snap the pop begins
-  EXPECT_GT(two->transform().localScale.x, 1.05f);
+  EXPECT_GT(two->transform().localScale().x, 1.05f);
   Seconds(0.2);
   EXPECT_EQ(manager->count, 1);
-  EXPECT_NEAR(two->transform().localScale.x, 1, 1e-3);
+  EXPECT_NEAR(two->transform().localScale().x, 1, 1e-3);
   // A placed piece stays where it is.
   two->ObjectPointerUp();
   Seconds(0.5);
-  EXPECT_NEAR(two->transform().localPosition.x, 200, 1e-3);
+  EXPECT_NEAR(two->transform().localPosition().x, 200, 1e-3);
 }
 
 TEST_F(PuzzleTest, APieceLetGoAwayFromItsOutlineGlidesBackSmall) {
@@ -183,8 +183,8 @@ TEST_F(PuzzleTest, APieceLetGoAwayFromItsOutlineGlidesBackSmall) {
   EXPECT_EQ(one->imgOfTool->sprite.path(), "Gameplay/TeethPuzzle/PuzzleSmall/1");
   EXPECT_FALSE(one->_boxCollider2D->enabled());
   Seconds(0.45);
-  EXPECT_NEAR(one->transform().localPosition.x, -600, 1e-3);
-  EXPECT_NEAR(one->transform().localPosition.y, 200, 1e-3);
+  EXPECT_NEAR(one->transform().localPosition().x, -600, 1e-3);
+  EXPECT_NEAR(one->transform().localPosition().y, 200, 1e-3);
   EXPECT_TRUE(one->canMove);
 }
 
@@ -215,11 +215,11 @@ TEST_F(PuzzleTest, TheEighthPieceFillsTheBarPopsThePraiseAndClosesThePanel) {
   EXPECT_GE(engine_.time() - start, 2.0);
   EXPECT_NEAR(manager->imageFillAmount, 1, 1e-4);
   Seconds(1.45);  // the last 0.01 s step and 1.5 s before the praise
-  EXPECT_EQ(pop.localScale.x, 0);
+  EXPECT_EQ(pop.localScale().x, 0);
   Seconds(0.2);
-  EXPECT_GT(pop.localScale.x, 0.6f);
+  EXPECT_GT(pop.localScale().x, 0.6f);
   Seconds(0.55);
-  EXPECT_EQ(pop.localScale.x, 0);
+  EXPECT_EQ(pop.localScale().x, 0);
   EXPECT_TRUE(Active("Canvas/Panel"));
   Seconds(0.25);
   EXPECT_FALSE(Active("Canvas/Panel"));
@@ -325,9 +325,9 @@ TEST_F(AttachTest, TheAttachedToothPopsThenTheTraySlidesOutAndTheSessionMovesOn)
   EXPECT_FALSE(tooth->canMove);
   EXPECT_FALSE(tooth->_boxCollider2D->enabled());
   Seconds(0.12);
-  EXPECT_GT(socket->transform().localScale.x, 1.15f);
+  EXPECT_GT(socket->transform().localScale().x, 1.15f);
   Seconds(0.3);
-  EXPECT_NEAR(socket->transform().localScale.x, 1, 1e-3);
+  EXPECT_NEAR(socket->transform().localScale().x, 1, 1e-3);
   // A later release leaves the tooth where it vanished.
   Vec3 at = tooth->transform().position();
   tooth->ObjectPointerUp();
@@ -337,7 +337,7 @@ TEST_F(AttachTest, TheAttachedToothPopsThenTheTraySlidesOutAndTheSessionMovesOn)
   Seconds(0.2);
   EXPECT_EQ(main->currentStep, 1);
   Seconds(0.55);
-  EXPECT_NEAR(Find("Canvas/Slot/Tray")->transform.localPosition.x, -615, 1e-3);
+  EXPECT_NEAR(Find("Canvas/Slot/Tray")->transform.localPosition().x, -615, 1e-3);
 }
 
 }  // namespace

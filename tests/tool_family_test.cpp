@@ -96,10 +96,10 @@ TEST_F(ToolFamilyTest, LetGoEarlyTheToolGlidesHomeAndPulsesOnlyAfterItsOwnDragSt
     drill->ObjectPointerUp();
     EXPECT_EQ(drill->gameObject()->parent()->name, "Tray");
     Seconds(0.1);
-    EXPECT_GT(drill->transform().localPosition.y, 0.0f);  // still on its way
+    EXPECT_GT(drill->transform().localPosition().y, 0.0f);  // still on its way
     Seconds(0.11);
-    EXPECT_NEAR(drill->transform().localPosition.x, 0, 1e-3);
-    EXPECT_NEAR(drill->transform().localPosition.y, 0, 1e-3);
+    EXPECT_NEAR(drill->transform().localPosition().x, 0, 1e-3);
+    EXPECT_NEAR(drill->transform().localPosition().y, 0, 1e-3);
     EXPECT_EQ(drill->_tweenScaleOfTool->enabled(), begun);
     EXPECT_FALSE(drill->_boxCollider2D->enabled());
   }
@@ -112,9 +112,9 @@ TEST_F(ToolFamilyTest, ACheckupToolGlidesHomeOverFourTenths) {
   ASSERT_TRUE(thermo->isBegin);
   thermo->ObjectPointerUp();
   Seconds(0.25);
-  EXPECT_GT(std::fabs(thermo->transform().localPosition.x - 300), 1.0f);
+  EXPECT_GT(std::fabs(thermo->transform().localPosition().x - 300), 1.0f);
   Seconds(0.2);
-  EXPECT_NEAR(thermo->transform().localPosition.x, 300, 1e-3);
+  EXPECT_NEAR(thermo->transform().localPosition().x, 300, 1e-3);
 }
 
 TEST_F(ToolFamilyTest, TheFirstTargetTouchedLocksTheTool) {

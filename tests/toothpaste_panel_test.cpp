@@ -65,7 +65,7 @@ class ToothpastePanelTest : public EngineTest {
     drag->EndDrag();
     return bowl->in_bowl == before + 1;
   }
-  Vec3 Local(std::string_view path) { return Find(path)->transform.localPosition; }
+  Vec3 Local(std::string_view path) { return Find(path)->transform.localPosition(); }
 
   TeethBrushTool* brush = nullptr;
   Bar_Script* bar = nullptr;
@@ -91,11 +91,11 @@ TEST_F(ToothpastePanelTest, HoneySitsInTheMiddleBetweenTwoDifferentVegetablesNev
     GameObject* b = bar->gameObject();
     ASSERT_EQ(b->childCount(), 3);
     EXPECT_EQ(b->GetChild(0), bar->honey_bar.get());
-    EXPECT_EQ(b->GetChild(0)->transform.localPosition, (Vec3{0, 0, 0}));
+    EXPECT_EQ(b->GetChild(0)->transform.localPosition(), (Vec3{0, 0, 0}));
     EXPECT_TRUE(bar->object2->name.starts_with(b->GetChild(1)->tag));
     EXPECT_TRUE(bar->object3->name.starts_with(b->GetChild(2)->tag));
-    EXPECT_EQ(b->GetChild(1)->transform.localPosition, (Vec3{-150, 0, 0}));
-    EXPECT_EQ(b->GetChild(2)->transform.localPosition, (Vec3{150, 0, 0}));
+    EXPECT_EQ(b->GetChild(1)->transform.localPosition(), (Vec3{-150, 0, 0}));
+    EXPECT_EQ(b->GetChild(2)->transform.localPosition(), (Vec3{150, 0, 0}));
     lefts.insert(bar->object2->name);
   }
   // Only which vegetable goes left is left to chance.
@@ -103,11 +103,11 @@ TEST_F(ToothpastePanelTest, HoneySitsInTheMiddleBetweenTwoDifferentVegetablesNev
 }
 
 TEST_F(ToothpastePanelTest, TheBarSlidesInAfterHalfASecond) {
-  Vec3 start = bar->transform().localPosition;
+  Vec3 start = bar->transform().localPosition();
   Seconds(0.45);
-  EXPECT_EQ(bar->transform().localPosition, start);
+  EXPECT_EQ(bar->transform().localPosition(), start);
   Seconds(1.1);
-  EXPECT_EQ(bar->transform().localPosition, (Vec3{0, 425, 0}));
+  EXPECT_EQ(bar->transform().localPosition(), (Vec3{0, 425, 0}));
 }
 
 TEST_F(ToothpastePanelTest, IngredientsLieInTheBowlInTheOrderTheyCameAndGoBackToTheShelf) {
@@ -120,7 +120,7 @@ TEST_F(ToothpastePanelTest, IngredientsLieInTheBowlInTheOrderTheyCameAndGoBackTo
   GameObject* image = bowl->obj_bowlchild.get();
   EXPECT_EQ(image->parent(), bowl->gameObject());
   EXPECT_EQ(image->GetSiblingIndex(), 0);
-  EXPECT_EQ(image->transform.localPosition, (Vec3{-40, -50, 0}));
+  EXPECT_EQ(image->transform.localPosition(), (Vec3{-40, -50, 0}));
   // Its icon on the bar dims, the image in the bowl shows up, the vegetable wiggles.
   Seconds(0.3);
   GameObject* icon = bar->gameObject()->GetChild(2);
@@ -128,17 +128,17 @@ TEST_F(ToothpastePanelTest, IngredientsLieInTheBowlInTheOrderTheyCameAndGoBackTo
   EXPECT_NEAR(icon->GetComponent<Image>()->alphaMultiplier(), 0.5f, 1e-4);
   EXPECT_NEAR(bar->gameObject()->GetChild(1)->GetComponent<Image>()->alphaMultiplier(), 1, 1e-4);
   EXPECT_NE(right->GetComponent<TweenRotation>(), nullptr);
-  EXPECT_EQ(right->transform.localPosition, (Vec3{5, 120, 0}));
+  EXPECT_EQ(right->transform.localPosition(), (Vec3{5, 120, 0}));
   Seconds(2.0);
   EXPECT_NEAR(image->GetComponent<Image>()->alphaMultiplier(), 1, 1e-4);
   EXPECT_EQ(right->GetComponent<TweenRotation>(), nullptr);
   Seconds(0.5);
   EXPECT_FALSE(bowl->animation_on);
   EXPECT_EQ(right->parent()->name, "Shelf");
-  EXPECT_EQ(right->transform.localPosition, home);
+  EXPECT_EQ(right->transform.localPosition(), home);
 
   ASSERT_TRUE(DropInBowl(Shelf("Honey_Shelf")));
-  EXPECT_EQ(bowl->obj_bowlchild->transform.localPosition, (Vec3{1, -3, 0}));
+  EXPECT_EQ(bowl->obj_bowlchild->transform.localPosition(), (Vec3{1, -3, 0}));
   EXPECT_EQ(bowl->i, 1);  // the honey is no vegetable
   Seconds(2.9);
   EXPECT_FALSE(bowl->animation_on);
@@ -147,7 +147,7 @@ TEST_F(ToothpastePanelTest, IngredientsLieInTheBowlInTheOrderTheyCameAndGoBackTo
   EXPECT_FALSE(stick->GetComponent<Image>()->enabled());
 
   ASSERT_TRUE(DropInBowl(bar->object2.get()));
-  EXPECT_EQ(bowl->obj_bowlchild->transform.localPosition, (Vec3{40, -50, 0}));
+  EXPECT_EQ(bowl->obj_bowlchild->transform.localPosition(), (Vec3{40, -50, 0}));
   EXPECT_EQ(bowl->in_bowl, 3);
   // The bowl is full: 2 s later the stick stands up and pulses.
   auto* stir = engine_.FindObjectOfType<BowlStick>();
@@ -156,7 +156,7 @@ TEST_F(ToothpastePanelTest, IngredientsLieInTheBowlInTheOrderTheyCameAndGoBackTo
   Seconds(0.5);
   EXPECT_EQ(bowl->gameObject()->parent(), bowl->newParent.get());
   EXPECT_TRUE(stir->_tweenScale->enabled());
-  EXPECT_NEAR(stir->transform().localEulerAngles.z, 0, 1e-3);
+  EXPECT_NEAR(stir->transform().localEulerAngles().z, 0, 1e-3);
 }
 
 TEST_F(ToothpastePanelTest, NoOtherIngredientMovesWhileOneHoversOverTheBowl) {
@@ -164,18 +164,18 @@ TEST_F(ToothpastePanelTest, NoOtherIngredientMovesWhileOneHoversOverTheBowl) {
   GameObject* veg = bar->object2.get();
   GameObject* shelf = veg->parent();
   auto* drag = veg->GetComponent<MoveObjects_Script>();
-  Vec3 before = veg->transform.localPosition;
+  Vec3 before = veg->transform.localPosition();
   shelf->SetAsFirstSibling();
   PointAtObject(veg);
   drag->BeginDrag();
   PointAtObject(Find(std::string(kPanel)));  // the screen's centre
   drag->Drag();
-  EXPECT_EQ(veg->transform.localPosition, before);
+  EXPECT_EQ(veg->transform.localPosition(), before);
   EXPECT_EQ(shelf->GetSiblingIndex(), 0);
   Seconds(2.9);
   drag->BeginDrag();
   drag->Drag();
-  EXPECT_NE(veg->transform.localPosition, before);
+  EXPECT_NE(veg->transform.localPosition(), before);
   EXPECT_EQ(shelf->GetSiblingIndex(), shelf->parent()->childCount() - 1);
 }
 
@@ -185,7 +185,7 @@ TEST_F(ToothpastePanelTest, AVegetableOutsideTheRecipeIsNotTaken) {
   EXPECT_FALSE(DropInBowl(tomato));
   EXPECT_FALSE(bowl->animation_on);
   EXPECT_EQ(tomato->tag, "ShelfObjects");
-  EXPECT_EQ(tomato->transform.localPosition, home);  // let go, it jumps back
+  EXPECT_EQ(tomato->transform.localPosition(), home);  // let go, it jumps back
 }
 
 TEST_F(ToothpastePanelTest, StirringMakesThePasteThenThePanelFliesAwayAndTheBrushPulses) {
@@ -209,11 +209,11 @@ TEST_F(ToothpastePanelTest, StirringMakesThePasteThenThePanelFliesAwayAndTheBrus
   EXPECT_FALSE(brush->_tweenScaleOfTool->enabled());
   Seconds(2.0);
   EXPECT_TRUE(brush->_tweenScaleOfTool->enabled());
-  EXPECT_EQ(stir->transform().localPosition, (Vec3{81, -12, 0}));
-  EXPECT_NEAR(stir->transform().localEulerAngles.z, 320, 1e-3);
+  EXPECT_EQ(stir->transform().localPosition(), (Vec3{81, -12, 0}));
+  EXPECT_NEAR(stir->transform().localEulerAngles().z, 320, 1e-3);
   EXPECT_TRUE(Find(std::string(kPanel))->activeSelf());
   Seconds(1.4);
-  EXPECT_EQ(stir->parent->transform.localPosition, (Vec3{0, 1700, 0}));
+  EXPECT_EQ(stir->parent->transform.localPosition(), (Vec3{0, 1700, 0}));
   EXPECT_FALSE(Find(std::string(kPanel))->activeSelf());
 }
 

@@ -111,7 +111,7 @@ class Starter : public Behaviour {
   }
   Routine WaitThenLook() {
     co_await WaitForSeconds(wait);
-    seenAfterWait = transform().localPosition;
+    seenAfterWait = transform().localPosition();
   }
 };
 
@@ -134,12 +134,12 @@ TEST_F(TweenTest, TweenMadeInUpdateLandsWithARoutineWaitingAsLong) {
     Tween::MoveTo(g, {{"position", Vec3{12, 0, 0}}, {"time", 0.2f}, {"easetype", "linear"}});
   };
   Frames(1);  // Update starts the tween; this frame's phase is its first
-  EXPECT_VEC(obj_->transform.localPosition, (Vec3{1, 0, 0}));
+  EXPECT_VEC(obj_->transform.localPosition(), (Vec3{1, 0, 0}));
   Frames(10);
-  EXPECT_VEC(obj_->transform.localPosition, (Vec3{11, 0, 0}));
+  EXPECT_VEC(obj_->transform.localPosition(), (Vec3{11, 0, 0}));
   EXPECT_EQ(Tween::Count(obj_), 1);
   Frames(1);  // the 12th
-  EXPECT_EQ(obj_->transform.localPosition, (Vec3{12, 0, 0}));
+  EXPECT_EQ(obj_->transform.localPosition(), (Vec3{12, 0, 0}));
   EXPECT_EQ(Tween::Count(obj_), 0);
   Frames(1);
   EXPECT_EQ(s->seenAfterWait, (Vec3{12, 0, 0}));
@@ -158,16 +158,16 @@ void PrintTo(const KindCase& c, std::ostream* os) {
 }
 
 Vec3 LocalPos(GameObject* g) {
-  return g->transform.localPosition;
+  return g->transform.localPosition();
 }
 Vec3 WorldPos(GameObject* g) {
   return g->transform.position();
 }
 Vec3 Scale(GameObject* g) {
-  return g->transform.localScale;
+  return g->transform.localScale();
 }
 Vec3 Rot(GameObject* g) {
-  return g->transform.localEulerAngles;
+  return g->transform.localEulerAngles();
 }
 
 class TweenKindTest : public TweenTest, public ::testing::WithParamInterface<KindCase> {};
@@ -177,7 +177,7 @@ class TweenKindTest : public TweenTest, public ::testing::WithParamInterface<Kin
 TEST_P(TweenKindTest, ReachesItsTargetOnTimeAlongItsEase) {
   const KindCase& c = GetParam();
   GameObject* parent = Root("Parent");
-  parent->transform.localPosition = {100, 0, 0};
+  parent->transform.SetLocalPosition({100, 0, 0});
   GameObject* g = parent->CreateChild("Child");
   if (c.setUp) c.setUp(g);
   ASSERT_TRUE(c.make(g).valid());
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                  WorldPos, Vec3{100 + 100 * kOutExpoHalf, 40 * kOutExpoHalf, 0}, Vec3{200, 40, 0}},
         KindCase{"MoveToLocalOneAxis",
                  [](GameObject* g) {
-                   g->transform.localPosition = {0, 5, 0};
+                   g->transform.SetLocalPosition({0, 5, 0});
                  },
                  [](GameObject* g) {
                    return Tween::MoveTo(
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                  LocalPos, Vec3{20 * kInQuadHalf, 5, 0}, Vec3{20, 5, 0}},
         KindCase{"MoveFromGoesBackToWhereItWas",
                  [](GameObject* g) {
-                   g->transform.localPosition = {10, 0, 0};
+                   g->transform.SetLocalPosition({10, 0, 0});
                  },
                  [](GameObject* g) {
                    return Tween::MoveFrom(g, {{"position", Vec3{30, 0, 0}},
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                  LocalPos, Vec3{20, 0, 0}, Vec3{10, 0, 0}},
         KindCase{"MoveByAlongItsOwnAxes",
                  [](GameObject* g) {
-                   g->transform.localEulerAngles = {0, 0, 90};
+                   g->transform.SetLocalEulerAngles({0, 0, 90});
                  },
                  [](GameObject* g) {
                    return Tween::MoveBy(g, {{"amount", Vec3{10, 0, 0}},
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Scale, Vec3{0.5f, 0.5f, 0.5f}, Vec3{1, 1, 1}},
         KindCase{"RotateToTheShortWayRound",
                  [](GameObject* g) {
-                   g->transform.localEulerAngles = {0, 0, 350};
+                   g->transform.SetLocalEulerAngles({0, 0, 350});
                  },
                  [](GameObject* g) {
                    return Tween::RotateTo(g, {{"rotation", Vec3{0, 0, 10}},
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Rot, Vec3{0, 0, 360}, Vec3{0, 0, 10}},
         KindCase{"RotateToWorldUnderATurnedParent",
                  [](GameObject* g) {
-                   g->parent()->transform.localEulerAngles = {0, 0, 30};
+                   g->parent()->transform.SetLocalEulerAngles({0, 0, 30});
                  },
                  [](GameObject* g) {
                    return Tween::RotateTo(
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Vec3{0, 0, 0}},
         KindCase{"SeqAnchorPosKeepsZ",
                  [](GameObject* g) {
-                   g->transform.localPosition = {0, 0, 7};
+                   g->transform.SetLocalPosition({0, 0, 7});
                  },
                  [](GameObject* g) {
                    return SeqTween::AnchorPos(g, Vec2{40, -80}, 1, "linear");
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
 
 TEST_F(TweenTest, ShakeAndPunchMoveWithinTheirAmountAndEndWhereTheyStarted) {
-  obj_->transform.localPosition = {5, 5, 0};
+  obj_->transform.SetLocalPosition({5, 5, 0});
   GameObject* turner = Root("Turner");
   GameObject* grower = Root("Grower");
   Tween::ShakePosition(obj_, Vec3{4, 2, 0}, 1);
@@ -297,20 +297,20 @@ TEST_F(TweenTest, ShakeAndPunchMoveWithinTheirAmountAndEndWhereTheyStarted) {
   float maxDx = 0, maxAngle = 0;
   for (int i = 0; i < 59; ++i) {
     Frames(1);
-    Vec3 p = obj_->transform.localPosition;
+    Vec3 p = obj_->transform.localPosition();
     EXPECT_LE(std::fabs(p.x - 5), 4.0f);
     EXPECT_LE(std::fabs(p.y - 5), 2.0f);
     EXPECT_EQ(p.z, 0.0f);
     maxDx = std::max(maxDx, std::fabs(p.x - 5));
-    maxAngle = std::max(maxAngle, std::fabs(turner->transform.localEulerAngles.z));
+    maxAngle = std::max(maxAngle, std::fabs(turner->transform.localEulerAngles().z));
   }
   EXPECT_GT(maxDx, 1.0f);
   EXPECT_GT(maxAngle, 10.0f);
   EXPECT_LE(maxAngle, 30.0f);
   Frames(1);
-  EXPECT_EQ(obj_->transform.localPosition, (Vec3{5, 5, 0}));
-  EXPECT_EQ(turner->transform.localEulerAngles, (Vec3{0, 0, 0}));
-  EXPECT_EQ(grower->transform.localScale, (Vec3{1, 1, 1}));
+  EXPECT_EQ(obj_->transform.localPosition(), (Vec3{5, 5, 0}));
+  EXPECT_EQ(turner->transform.localEulerAngles(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(grower->transform.localScale(), (Vec3{1, 1, 1}));
 }
 
 TEST_F(TweenTest, ANewTweenOfTheSameKindTakesOverWhenItStarts) {
@@ -321,23 +321,23 @@ TEST_F(TweenTest, ANewTweenOfTheSameKindTakesOverWhenItStarts) {
   Tween::MoveTo(obj_, {{"y", 10}, {"time", 0.5f}, {"delay", 0.25f}, {"easetype", "linear"}});
   Frames(14);
   EXPECT_EQ(Tween::Count(obj_, "move"), 2);
-  EXPECT_NEAR(obj_->transform.localPosition.x, 44, kTol);
+  EXPECT_NEAR(obj_->transform.localPosition().x, 44, kTol);
   Frames(1);  // it starts: the first stops where it is
   EXPECT_EQ(Tween::Count(obj_, "move"), 1);
-  EXPECT_NEAR(obj_->transform.localPosition.x, 45, kTol);
+  EXPECT_NEAR(obj_->transform.localPosition().x, 45, kTol);
   Frames(29);
-  EXPECT_LT(obj_->transform.localPosition.y, 10.0f);
+  EXPECT_LT(obj_->transform.localPosition().y, 10.0f);
   Frames(1);
-  EXPECT_EQ(obj_->transform.localPosition.y, 10.0f);
-  EXPECT_NEAR(obj_->transform.localPosition.x, 45, kTol);
+  EXPECT_EQ(obj_->transform.localPosition().y, 10.0f);
+  EXPECT_NEAR(obj_->transform.localPosition().x, 45, kTol);
   // Another kind on the same object was not touched.
-  EXPECT_VEC(obj_->transform.localScale, (Vec3{2, 2, 2}));
+  EXPECT_VEC(obj_->transform.localScale(), (Vec3{2, 2, 2}));
   // A sequence scale takes over from a hash scale too.
   Tween::ScaleTo(obj_, Vec3{4, 4, 4}, 1);
   Frames(1);
   SeqTween::Scale(obj_, Vec3{1, 1, 1}, 0.5f);
   Frames(30);
-  EXPECT_EQ(obj_->transform.localScale, (Vec3{1, 1, 1}));
+  EXPECT_EQ(obj_->transform.localScale(), (Vec3{1, 1, 1}));
   EXPECT_EQ(engine_.GetSubsystem<Tweens>()->activeCount(), 0u);
 }
 
@@ -353,12 +353,12 @@ TEST_F(TweenTest, IgnoringTheTimeScaleRunsWhilePausedAndDelaysCountRealTime) {
                       {.ignoreTimeScale = true, .onComplete = [&] { seqDone = true; }});
   engine_.SetTimeScale(0);
   Frames(60);
-  EXPECT_EQ(obj_->transform.localPosition, (Vec3{10, 0, 0}));
+  EXPECT_EQ(obj_->transform.localPosition(), (Vec3{10, 0, 0}));
   EXPECT_TRUE(seqDone);
-  EXPECT_EQ(paused->transform.localPosition.x, 0.0f);
+  EXPECT_EQ(paused->transform.localPosition().x, 0.0f);
   engine_.SetTimeScale(1);
   Frames(30);
-  EXPECT_EQ(paused->transform.localPosition.x, 10.0f);
+  EXPECT_EQ(paused->transform.localPosition().x, 10.0f);
 }
 
 TEST_F(TweenTest, CompletionCallsByNameOnTargetsWithParamsAndOncePerCycle) {
@@ -411,7 +411,7 @@ TEST_F(TweenTest, ADestroyedOrHiddenObjectEndsItsTweenSilently) {
   TweenHandle b = Tween::ScaleTo(hidden, {{"x", 5}, {"time", 0.5f}, {"oncomplete", "Ping"}});
   // A tween whose goal object goes away before it starts stops with an error.
   GameObject* goal = Root("Goal");
-  goal->transform.localPosition = {50, 0, 0};
+  goal->transform.SetLocalPosition({50, 0, 0});
   GameObject* chaser = Root("Chaser");
   Tween::MoveTo(chaser, {{"position", goal}, {"time", 0.5f}, {"delay", 0.2f}});
   Frames(5);
@@ -425,8 +425,8 @@ TEST_F(TweenTest, ADestroyedOrHiddenObjectEndsItsTweenSilently) {
   EXPECT_FALSE(a.IsRunning());
   EXPECT_FALSE(b.IsRunning());
   EXPECT_TRUE(TweenReceiver::Calls().empty()) << Join(TweenReceiver::Calls());
-  EXPECT_LT(hidden->transform.localScale.x, 5.0f);
-  EXPECT_EQ(chaser->transform.localPosition, (Vec3{0, 0, 0}));
+  EXPECT_LT(hidden->transform.localScale().x, 5.0f);
+  EXPECT_EQ(chaser->transform.localPosition(), (Vec3{0, 0, 0}));
   EXPECT_EQ(log_.Count("tween on \"Chaser\": the object it was to reach is gone; stopped"), 1)
       << log_.Joined();
   EXPECT_EQ(engine_.GetSubsystem<Tweens>()->activeCount(), 0u);
@@ -453,9 +453,9 @@ TEST_F(TweenTest, StopAndCountByObjectAndKind) {
   EXPECT_TRUE(seq.IsRunning());  // the sequence package is not the hash package's to stop
   EXPECT_EQ(SeqTween::Kill(obj_), 1);
   EXPECT_FALSE(seq.IsRunning());
-  Vec3 where = obj_->transform.localPosition;
+  Vec3 where = obj_->transform.localPosition();
   Frames(60);
-  EXPECT_EQ(obj_->transform.localPosition, where);
+  EXPECT_EQ(obj_->transform.localPosition(), where);
   EXPECT_EQ(Tween::Count(obj_, "wiggle"), 0);
   EXPECT_TRUE(log_.Contains("unknown tween type \"wiggle\""));
 }
@@ -556,22 +556,22 @@ TEST_F(TweenTest, ComponentTweenPausesWhileDisabledAndResumes) {
   pulse->duration = 0.5f;
   pulse->style = TweenStyle::pingPong;
   Frames(15);
-  EXPECT_VEC(obj_->transform.localScale, (Vec3{1.1f, 1.1f, 1}));
+  EXPECT_VEC(obj_->transform.localScale(), (Vec3{1.1f, 1.1f, 1}));
   pulse->SetEnabled(false);
   Frames(20);
-  EXPECT_VEC(obj_->transform.localScale, (Vec3{1.1f, 1.1f, 1}));
+  EXPECT_VEC(obj_->transform.localScale(), (Vec3{1.1f, 1.1f, 1}));
   EXPECT_FALSE(pulse->isPlaying());
   pulse->SetEnabled(true);
   Frames(15);  // up to the top of the breath
-  EXPECT_VEC(obj_->transform.localScale, (Vec3{1.2f, 1.2f, 1}));
+  EXPECT_VEC(obj_->transform.localScale(), (Vec3{1.2f, 1.2f, 1}));
   Frames(15);  // and half way down again
-  EXPECT_VEC(obj_->transform.localScale, (Vec3{1.1f, 1.1f, 1}));
+  EXPECT_VEC(obj_->transform.localScale(), (Vec3{1.1f, 1.1f, 1}));
   // The object going inactive pauses it too.
   obj_->SetActive(false);
   Frames(10);
   obj_->SetActive(true);
   Frames(15);
-  EXPECT_VEC(obj_->transform.localScale, (Vec3{1, 1, 1}));
+  EXPECT_VEC(obj_->transform.localScale(), (Vec3{1, 1, 1}));
   EXPECT_FALSE(pulse->finished());
 }
 
@@ -585,17 +585,17 @@ TEST_F(TweenTest, OnceComponentTweenFinishesDisablesItselfAndReplaysWhenEnabled)
   slide->ease = EaseType::easeInQuad;
   int finished = 0;
   slide->onFinished.AddListener([&] { ++finished; });
-  obj_->transform.localPosition = {0, 50, 0};
+  obj_->transform.SetLocalPosition({0, 50, 0});
   Frames(14);  // the delay: nothing moves
-  EXPECT_EQ(obj_->transform.localPosition, (Vec3{0, 50, 0}));
+  EXPECT_EQ(obj_->transform.localPosition(), (Vec3{0, 50, 0}));
   Frames(1);  // the delay ends: the tween takes its start value
-  EXPECT_EQ(obj_->transform.localPosition, (Vec3{0, 0, 0}));
+  EXPECT_EQ(obj_->transform.localPosition(), (Vec3{0, 0, 0}));
   Frames(8);
-  EXPECT_NEAR(obj_->transform.localPosition.y, -100 * (8.f / 15) * (8.f / 15), 0.01f);
+  EXPECT_NEAR(obj_->transform.localPosition().y, -100 * (8.f / 15) * (8.f / 15), 0.01f);
   Frames(6);
   EXPECT_EQ(finished, 0);
   Frames(1);
-  EXPECT_EQ(obj_->transform.localPosition, (Vec3{0, -100, 0}));
+  EXPECT_EQ(obj_->transform.localPosition(), (Vec3{0, -100, 0}));
   EXPECT_EQ(finished, 1);
   EXPECT_TRUE(slide->finished());
   EXPECT_FALSE(slide->enabled());
@@ -603,23 +603,23 @@ TEST_F(TweenTest, OnceComponentTweenFinishesDisablesItselfAndReplaysWhenEnabled)
   EXPECT_EQ(finished, 1);
   slide->SetEnabled(true);  // plays again from the start, delay included
   Frames(14);
-  EXPECT_EQ(obj_->transform.localPosition, (Vec3{0, -100, 0}));
+  EXPECT_EQ(obj_->transform.localPosition(), (Vec3{0, -100, 0}));
   Frames(1);
-  EXPECT_EQ(obj_->transform.localPosition, (Vec3{0, 0, 0}));
+  EXPECT_EQ(obj_->transform.localPosition(), (Vec3{0, 0, 0}));
   Frames(15);
   EXPECT_EQ(finished, 2);
   // Played backwards it returns to `from`.
   slide->PlayReverse();
   Frames(30);
-  EXPECT_EQ(obj_->transform.localPosition, (Vec3{0, 0, 0}));
+  EXPECT_EQ(obj_->transform.localPosition(), (Vec3{0, 0, 0}));
   EXPECT_EQ(finished, 3);
 }
 
 TEST_F(TweenTest, ComponentTweensAddedForOneMoveAndRemovedWhenItEnds) {
   GameObject* home = Root("Home");
   GameObject* music = Root("Music");
-  home->transform.localPosition = {10, 0, 0};
-  music->transform.localPosition = {10, 0, 0};
+  home->transform.SetLocalPosition({10, 0, 0});
+  music->transform.SetLocalPosition({10, 0, 0});
   TweenPosition::Begin(home, 0.2f, Vec3{10, -107, 0});
   TweenPosition* last = TweenPosition::Begin(music, 0.2f, Vec3{10, -212, 0});
   last->delay = 0.2f;
@@ -630,18 +630,18 @@ TEST_F(TweenTest, ComponentTweensAddedForOneMoveAndRemovedWhenItEnds) {
     Destroy(music->GetComponent<TweenPosition>());
   });
   Frames(12);
-  EXPECT_EQ(home->transform.localPosition, (Vec3{10, -107, 0}));
-  EXPECT_EQ(music->transform.localPosition, (Vec3{10, 0, 0}));
+  EXPECT_EQ(home->transform.localPosition(), (Vec3{10, -107, 0}));
+  EXPECT_EQ(music->transform.localPosition(), (Vec3{10, 0, 0}));
   Frames(12);
   EXPECT_TRUE(done);
-  EXPECT_EQ(music->transform.localPosition, (Vec3{10, -212, 0}));
+  EXPECT_EQ(music->transform.localPosition(), (Vec3{10, -212, 0}));
   EXPECT_EQ(home->GetComponent<TweenPosition>(), nullptr);
   EXPECT_EQ(music->GetComponent<TweenPosition>(), nullptr);
   // The next move starts from where the last one left the button.
   TweenPosition* back = TweenPosition::Begin(music, 0.2f, Vec3{10, 0, 0});
   EXPECT_EQ(back->from, (Vec3{10, -212, 0}));
   Frames(12);
-  EXPECT_EQ(music->transform.localPosition, (Vec3{10, 0, 0}));
+  EXPECT_EQ(music->transform.localPosition(), (Vec3{10, 0, 0}));
 }
 
 TEST_F(TweenTest, ComponentTweenIgnoringTimeScaleRunsWhilePaused) {
@@ -656,10 +656,10 @@ TEST_F(TweenTest, ComponentTweenIgnoringTimeScaleRunsWhilePaused) {
   paused->to = {0, 0, 90};
   engine_.SetTimeScale(0);
   Frames(9);
-  EXPECT_VEC(obj_->transform.localEulerAngles, (Vec3{0, 0, 0}));
+  EXPECT_VEC(obj_->transform.localEulerAngles(), (Vec3{0, 0, 0}));
   Frames(9);  // a loop jumps back to `from`
-  EXPECT_VEC(obj_->transform.localEulerAngles, (Vec3{0, 0, 10}));
-  EXPECT_EQ(still->transform.localEulerAngles, (Vec3{0, 0, 0}));
+  EXPECT_VEC(obj_->transform.localEulerAngles(), (Vec3{0, 0, 10}));
+  EXPECT_EQ(still->transform.localEulerAngles(), (Vec3{0, 0, 0}));
 }
 
 TEST_F(TweenTest, ComponentTweensLoadFromSceneDataWithTheirFinishBinding) {
@@ -676,13 +676,13 @@ TEST_F(TweenTest, ComponentTweensLoadFromSceneDataWithTheirFinishBinding) {
   ASSERT_NE(pulse, nullptr);
   EXPECT_EQ(pulse->ease, EaseType::easeInOutSine);
   Frames(15);
-  EXPECT_VEC(tool->transform.localScale, (Vec3{1.25f, 1.25f, 1}));
+  EXPECT_VEC(tool->transform.localScale(), (Vec3{1.25f, 1.25f, 1}));
   auto* slide = Get<TweenPosition>("Panel");
-  EXPECT_EQ(Find("Panel")->transform.localPosition, (Vec3{0, 0, 0}));
+  EXPECT_EQ(Find("Panel")->transform.localPosition(), (Vec3{0, 0, 0}));
   slide->SetEnabled(true);
   Frames(15);
   EXPECT_EQ(Join(TweenReceiver::Calls()), "panel.Ping");
-  EXPECT_EQ(Find("Panel")->transform.localPosition, (Vec3{0, 0, 0}));
+  EXPECT_EQ(Find("Panel")->transform.localPosition(), (Vec3{0, 0, 0}));
 
   auto errors = LoadErrors(R"({"objects": [{"name": "P", "components": [
       {"type": "TweenScale", "style": "bounce"}]}]})");

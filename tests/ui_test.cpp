@@ -297,7 +297,7 @@ TEST_F(RaycastTest, CameraCanvasFollowsItsCamera) {
   // and whatever its size; the nested canvas sees the pointer the same way.
   EXPECT_EQ(At({960 + 800, 540 + 400}), "UI/Corner");
   EXPECT_EQ(At({960, 540}), "UI/Inner/Mid");
-  Find("Cam")->transform.localPosition = {-5000, 0, -10};
+  Find("Cam")->transform.SetLocalPosition({-5000, 0, -10});
   EXPECT_EQ(At({960 + 800, 540 + 400}), "UI/Corner");
   EXPECT_EQ(At({960 + 800, 540 - 400}), "-");
 }

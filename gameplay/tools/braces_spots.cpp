@@ -112,7 +112,7 @@ Routine BracesTimer::TimerE() {
   GameObject* slide = parent.get();
   if (!slide) co_return;
   // Measured on the bar, not on the parent that moves.
-  const float x = imgOfTimer ? imgOfTimer->transform().localPosition.x : 0.0f;
+  const float x = imgOfTimer ? imgOfTimer->transform().localPosition().x : 0.0f;
   Tween::MoveTo(slide, LocalTween("position", {x + 30, 0, 0}, 0.3f, "linear"));
   co_await WaitForSeconds(0.25f);
   Tween::MoveTo(slide, LocalTween("position", {x - 500, 0, 0}, 0.5f, "linear"));

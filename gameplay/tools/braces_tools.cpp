@@ -42,7 +42,7 @@ bool LockOnto(Tool& t, Collider2D& other) {
   t.gameObject()->SetParent(t.moveableParent.get(), true);
   const ToolDef& def = t.def();
   Tween::MoveTo(t.gameObject(),
-                LocalTween("position", spot.transform.localPosition + def.placeOffset,
+                LocalTween("position", spot.transform.localPosition() + def.placeOffset,
                            def.placeTime, def.placeEase));
   return true;
 }

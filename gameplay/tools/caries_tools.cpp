@@ -34,7 +34,7 @@ Routine TeethHoleRemoveTool::DrillAnimE() {
   if (_soundController) _soundController->PlayTeethFillingSound();
   co_await WaitForSeconds(0.5f);
   // Each shake returns to where it began, so the drill ends on the hole.
-  auto nudge = [this](Vec3 by) { transform().localPosition = transform().localPosition + by; };
+  auto nudge = [this](Vec3 by) { transform().SetLocalPosition(transform().localPosition() + by); };
   for (int i = 0; i < 30; ++i) {
     nudge({-5, 5, 0});
     co_await WaitForSeconds(0.05f);

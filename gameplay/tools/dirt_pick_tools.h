@@ -42,7 +42,7 @@ class PickToolBehaviour : public ToolBehaviour<Self> {
       this->SetCollider(true);
       self().ShowHints();
       this->SetPulse(false);
-      this->transform().localScale = {1, 1, 1};
+      this->transform().SetLocalScale({1, 1, 1});
       this->FollowPointer();  // at full size, by the tips
       this->isBegin = true;
     }

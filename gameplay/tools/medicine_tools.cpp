@@ -40,7 +40,7 @@ bool Drop(Piece& piece, Collider2D& zone, void (SoundController::*sound)()) {
   piece.HideHints();
   piece.gameObject()->SetParent(piece.moveableParent.get(), true);
   Log::Info("medicine collider");
-  Tween::MoveTo(piece.gameObject(), {{"position", zone.gameObject()->transform.localPosition},
+  Tween::MoveTo(piece.gameObject(), {{"position", zone.gameObject()->transform.localPosition()},
                                      {"time", 0.3f},
                                      {"islocal", true}});
   return true;
@@ -49,7 +49,7 @@ bool Drop(Piece& piece, Collider2D& zone, void (SoundController::*sound)()) {
 // The slow sink into the cavity with a wiggle either way.
 Routine SinkAndWiggle(GameObject* piece) {
   co_await WaitForSeconds(1);
-  Vec3 at = piece->transform.localPosition;
+  Vec3 at = piece->transform.localPosition();
   Tween::MoveTo(piece, {{"position", Vec3{at.x, kSunkY, at.z}}, {"time", 5}, {"islocal", true}});
   RotateTo(piece, 20, 1);
   co_await WaitForSeconds(0.8f);
@@ -91,7 +91,7 @@ Routine Medicine::MedicineDropAnimE() {
   // The bacterium stops wriggling so that it can be blown up and shrunk away.
   if (GameObject* germ = bacteriaGO.get()) {
     Disable<Animator>(*germ);
-    germ->transform.localEulerAngles = {0, 0, 0};
+    germ->transform.SetLocalEulerAngles({0, 0, 0});
     Disable<TweenScale>(*germ);
     Disable<TweenRotation>(*germ);
   }
@@ -139,14 +139,14 @@ Routine Capsule::MedicineDropAnimE() {
 }
 
 void MedicineCollider::Start() {
-  transform().localPosition = kZonePosition;
+  transform().SetLocalPosition(kZonePosition);
   StartCoroutine(RepositionE(), "RepositionE");
 }
 
 Routine MedicineCollider::RepositionE() {
   co_await WaitForSeconds(1);
   for (int i = 0; i < 5; ++i) {
-    transform().localPosition = kZonePosition;
+    transform().SetLocalPosition(kZonePosition);
     co_await WaitForSeconds(1);
   }
 }

@@ -44,7 +44,7 @@ void CylinderOxygenTool::OnTriggerEnter2D(Collider2D& other) {
   HideHints();
   if (_gameplayMainManager) _gameplayMainManager->toolSelected = true;
   gameObject()->SetParent(moveableParent.get(), true);
-  Tween::MoveTo(gameObject(), LocalTween("position", target->transform.localPosition, 0.5f));
+  Tween::MoveTo(gameObject(), LocalTween("position", target->transform.localPosition(), 0.5f));
   StartCoroutine(MoveBackE(), "MoveBackE");
 }
 
@@ -116,8 +116,9 @@ void InjectionTool::OnTriggerEnter2D(Collider2D& other) {
   canMove = false;
   isBegin = false;
   const ToolDef& r = kDef;
-  Tween::MoveTo(gameObject(),
-                LocalTween("position", site->transform.localPosition + r.placeOffset, r.placeTime));
+  Tween::MoveTo(
+      gameObject(),
+      LocalTween("position", site->transform.localPosition() + r.placeOffset, r.placeTime));
   Tween::RotateTo(gameObject(), LocalTween("rotation", r.placeRotation, r.placeTime));
   isCollided = true;
   count += 1;
@@ -145,7 +146,11 @@ Routine InjectionTool::MoveBackE() {
   if (Image* site = imgOfOther.get()) site->CrossFadeAlpha(0, 2, true);
   for (int tick = 0; tick < kTicks; ++tick) {
     fillAmountSyrum += kFillPerTick;
-    if (GameObject* h = injectionHandle.get()) h->transform.localPosition.y -= 1;
+    if (GameObject* h = injectionHandle.get()) {
+      Vec3 p = h->transform.localPosition();
+      p.y -= 1;
+      h->transform.SetLocalPosition(p);
+    }
     if (Image* serum = imgOfSyrum.get()) serum->fillAmount = fillAmountSyrum;
     co_await WaitForSeconds(kTickTime);
   }
@@ -173,7 +178,7 @@ Routine InjectionTool::MoveBackE() {
   canMove = true;
   fillAmountSyrum = 0;
   if (Image* serum = imgOfSyrum.get()) serum->fillAmount = 0;
-  if (GameObject* h = injectionHandle.get()) h->transform.localPosition = kHandleRest;
+  if (GameObject* h = injectionHandle.get()) h->transform.SetLocalPosition(kHandleRest);
 }
 
 void InjectionTool::HeldLook() {

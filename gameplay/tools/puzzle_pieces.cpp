@@ -90,7 +90,7 @@ void PuzzleSmall::Start() {
   spriteOfStationaryTool =
       Resources::LoadSprite("Gameplay/TeethPuzzle/PuzzleSmall/" + spriteNumber);
   _boxCollider2D = gameObject()->GetComponent<BoxCollider2D>();
-  stationartyPos = transform().localPosition;
+  stationartyPos = transform().localPosition();
   if (GameObject* g = puzzleManagerGO.get()) _puzzleManager = g->GetComponent<PuzzleManager>();
   if (!_puzzleManager)
     Log::Error(WhereUnquoted() + ": puzzleManagerGO is not an object with a PuzzleManager");
@@ -131,7 +131,7 @@ void PuzzleSmall::OnTriggerEnter2D(Collider2D& other) {
   Switch(_boxCollider2D, false);
   Tween::MoveTo(
       gameObject(),
-      {{"position", outline->transform.localPosition}, {"time", 0.2f}, {"islocal", true}});
+      {{"position", outline->transform.localPosition()}, {"time", 0.2f}, {"islocal", true}});
   StartCoroutine(PuzzleAttachE(), "PuzzleAttachE");
   if (_soundController) _soundController->PlayPuttingTeethBackSound();
 }
@@ -168,7 +168,7 @@ Routine TeethAttach::PopE() {
 }
 
 void TeethAttachBack::Start() {
-  stationartyPos = transform().localPosition;
+  stationartyPos = transform().localPosition();
   img = gameObject()->GetComponent<Image>();
   _boxCollider2D = gameObject()->GetComponent<BoxCollider2D>();
   _gameplayMainManager = FindObjectOfType<GameplayMainManager>();

@@ -65,7 +65,7 @@ void TongueBacteria::ObjectPointerDown() {
 
 Routine TongueBacteria::PuchukAnimE() {
   if (anim) anim->SetEnabled(false);
-  transform().localScale = {1, 1, 1};
+  transform().SetLocalScale({1, 1, 1});
   if (imgOfObject) imgOfObject->SetEnabled(true);
   co_await WaitForSeconds(0.3f);
   if (imgOfObject && spriteOfPuchukBacteria) imgOfObject->sprite = spriteOfPuchukBacteria;

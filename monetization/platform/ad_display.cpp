@@ -107,8 +107,8 @@ void AdDisplay::ShowBanner(AdId id, const std::string& network, AdUnitFormat for
   GameObject* strip =
       Rect(Root(), "TestAd " + network + " " + AdUnitFormatKey(format) + " " + std::to_string(id),
            {w, h}, at.offset);
-  strip->transform.rect->anchor = at.anchor;
-  strip->transform.rect->anchored = true;
+  strip->transform.EnsureRect().anchor = at.anchor;
+  strip->transform.EnsureRect().anchored = true;
   Fill(strip, layout.blackBackground ? kBlack : (big ? kBigBannerColor : kBannerColor), true);
   std::string size = std::to_string(layout.widthDp) + "x" + std::to_string(layout.heightDp);
   std::string what = std::string("TEST AD  ") + network + "  " + (big ? "big banner " : "banner ") +
@@ -146,7 +146,7 @@ void AdDisplay::ShowFullScreen(AdId id, const std::string& network, AdUnitFormat
   // The whole shown screen, whatever its shape, with the close button in its corner.
   GameObject* panel = Rect(Root(), "TestAd " + network + " " + AdUnitFormatKey(format),
                            {float(kReferenceWidth), float(kReferenceHeight)}, {0, 0});
-  panel->transform.rect->stretch = true;
+  panel->transform.EnsureRect().stretch = true;
   Transform::LayOutStretched(Root());
   Fill(panel, kFullScreenColor, true);
   GameObject* band = Rect(panel, "Mark", {float(kMaxViewWidth), 150}, {0, 330});
@@ -159,8 +159,8 @@ void AdDisplay::ShowFullScreen(AdId id, const std::string& network, AdUnitFormat
   Label(panel, "Placement", {1600, 70}, {0, -90},
         "placement: " + (placement.empty() ? std::string("none") : placement), 48, kWhite);
   GameObject* close = Rect(panel, "CloseButton", {150, 150}, {-110, -110});
-  close->transform.rect->anchor = {1, 1};
-  close->transform.rect->anchored = true;
+  close->transform.EnsureRect().anchor = {1, 1};
+  close->transform.EnsureRect().anchored = true;
   Fill(close, kWhite, true);
   Label(close, "X", {150, 150}, {0, 0}, "X", 96, kBlack);
   close->AddComponent<Button>()->onClick.AddListener([this] { closeRequested_ = true; });
@@ -210,10 +210,10 @@ namespace {
 // layers that stretch over the whole canvas (a popup's own corners stay on it).
 void MoveTopAnchored(GameObject* node, float dy) {
   for (const auto& child : node->children()) {
-    const RectData* rect = child->transform.rect.get();
+    const RectData* rect = child->transform.rect();
     if (!rect) continue;
     if (rect->anchored && rect->anchor.y >= 1.0f)
-      child->transform.localPosition.y += dy;
+      child->transform.SetLocalPosition(child->transform.localPosition() + Vec3{0, dy, 0});
     else if (rect->stretch)
       MoveTopAnchored(child.get(), dy);
   }

@@ -30,7 +30,7 @@ class DragTester : public Behaviour {
   bool dragging = false;
   bool working = false;
 
-  void Start() override { home_ = transform().localPosition; }
+  void Start() override { home_ = transform().localPosition(); }
 
   void OnBeginDrag() {
     if (working) return;
@@ -76,13 +76,13 @@ class DragTester : public Behaviour {
   }
 
   Routine MoveBackE() {
-    Vec3 from = transform().localPosition;
+    Vec3 from = transform().localPosition();
     for (float t = 0; t < returnTime;) {
       co_await NextFrame();
       t += Time::deltaTime();
-      transform().localPosition = Vec3::Lerp(from, home_, std::min(1.0f, t / returnTime));
+      transform().SetLocalPosition(Vec3::Lerp(from, home_, std::min(1.0f, t / returnTime)));
     }
-    transform().localPosition = home_;
+    transform().SetLocalPosition(home_);
     Log::Info("DragTester: back home");
   }
 
