@@ -175,6 +175,7 @@ void PhysicsWorld::ApplyMass(PhysicsBody& b) {
 void PhysicsWorld::Sync() {
   physics::WorldMatrices worlds;
   reparented.clear();
+  PlacementChanges::Take(placed);  // not used yet: every body is looked at
   // Every body is looked at in every phase, and with thousands of them the time
   // goes to fetching each body, its object and its collider from memory: they
   // are asked for a few bodies ahead.

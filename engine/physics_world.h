@@ -181,6 +181,7 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   std::vector<ContactEvent> exitsScratch, entersScratch;
   std::vector<Id> componentScratch;
   std::vector<Collider2D*> reparented;
+  std::vector<GameObject*> placed;  // objects whose placement changed, taken from PlacementChanges
   std::vector<PhysicsBody*> moved;  // bodies whose trigger overlaps need a new look
   uint64_t triggerPass = 0;
   std::vector<TriggerOverlap> overlapScratch;
