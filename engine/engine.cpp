@@ -102,15 +102,15 @@ void Engine::Step(double dt) {
   inStep_ = true;
   ++frame_;
   dt_ = dt;
-  time_ += dt * timeScale_;
-  unscaledTime_ += dt;
-  scheduler_.time = time_;
-  scheduler_.unscaledTime = unscaledTime_;
+  time_.Advance(dt * timeScale_);
+  unscaledTime_.Advance(dt);
+  scheduler_.time = time_.now();
+  scheduler_.unscaledTime = unscaledTime_.now();
   scheduler_.frame = frame_;
   TimeState::deltaTime = deltaTime();
   TimeState::unscaledDeltaTime = float(dt);
-  TimeState::time = time_;
-  TimeState::unscaledTime = unscaledTime_;
+  TimeState::time = time_.now();
+  TimeState::unscaledTime = unscaledTime_.now();
   TimeState::frameCount = frame_;
 
   RunStarts();
@@ -131,8 +131,13 @@ void Engine::RunFrames(int n) {
 }
 
 void Engine::RunFor(double seconds) {
-  double end = unscaledTime_ + seconds - 1e-9;
-  while (unscaledTime_ < end) Step();
+  // Counted from this call, not read off the clock, so that a wait runs the
+  // same frames however long the process has run.
+  FrameClock ran;
+  while (ran.now() < seconds - 1e-9) {
+    Step();
+    ran.Advance(dt_);
+  }
 }
 
 void Engine::SendFocus(bool focused) {

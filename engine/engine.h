@@ -25,6 +25,7 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
+#include "engine/time.h"
 
 namespace ht {
 
@@ -82,8 +83,8 @@ class Engine {
   // Time (see Time for the static accessors game code uses).
   float deltaTime() const { return float(dt_ * timeScale_); }
   float unscaledDeltaTime() const { return float(dt_); }
-  double time() const { return time_; }
-  double unscaledTime() const { return unscaledTime_; }
+  double time() const { return time_.now(); }
+  double unscaledTime() const { return unscaledTime_.now(); }
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
   uint64_t frameCount() const { return frame_; }
@@ -163,7 +164,8 @@ class Engine {
   std::vector<Id> destroyQueue_;
   bool holes_ = false;
 
-  double dt_ = 0, time_ = 0, unscaledTime_ = 0;
+  double dt_ = 0;
+  FrameClock time_, unscaledTime_;
   float timeScale_ = 1;
   uint64_t frame_ = 0;
   bool inStep_ = false;

@@ -7,13 +7,14 @@
 #include "engine/component.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/time.h"
 
 namespace ht {
 namespace {
 Scheduler* g_current = nullptr;
 // Waits are compared with a small tolerance so that steps that should add up
 // exactly (six 1/60 s frames to 0.1 s) are not lost to rounding.
-constexpr double kWaitTolerance = 1e-5;
+constexpr double kWaitTolerance = kClockTolerance;
 }  // namespace
 
 Scheduler::Scheduler() {

@@ -179,7 +179,7 @@ void Tablet::Touch(Collider2D& other, int change) {
   const bool bumped = walls_ == 0 && change > 0;
   walls_ = std::max(0, walls_ + change);
   // One bump a touch, and not a buzz while the child rubs along a wall.
-  if (bumped && Time::time() - lastBump_ >= kBumpGap) {
+  if (bumped && Time::time() - lastBump_ + kClockTolerance >= kBumpGap) {
     lastBump_ = Time::time();
     if (SoundController* sound = SoundController::Instance()) sound->PlayWallBumpSound();
   }

@@ -1,4 +1,5 @@
 #include <limits>
+#include <utility>
 
 #include "tests/testkit.h"
 
@@ -190,6 +191,32 @@ TEST_F(RoutineTest, TheNextTimedWakeIsExact) {
   }
   EXPECT_EQ(next(), std::numeric_limits<double>::infinity());
   runner_->StopAllCoroutines();
+}
+
+// A process that has played for hours (a soak plays a level a thousand times in
+// one) measures waits as it did at its start: the clock's readings keep what each
+// frame's rounding lost, so neither a script's wait nor a routine's runs a frame
+// long or short, whatever the clock's magnitude.
+TEST_F(RoutineTest, WaitsRunTheSameFramesHoweverLongTheProcessHasRun) {
+  const double step = 1.0 / 60;
+  for (double age : {0.0, 65536.0, 1048576.0}) {
+    SCOPED_TRACE(age);
+    engine_.Step(age - engine_.unscaledTime() + step);
+    for (auto [seconds, frames] : {std::pair{4.8, 288}, {60.0, 3600}}) {
+      const double t0 = engine_.unscaledTime(), scaled0 = engine_.time();
+      runner_->log.clear();
+      runner_->StartCoroutine(runner_->Waits(float(seconds)));
+      Frames(frames - 1);
+      EXPECT_EQ(Join(runner_->log), "begin") << seconds << " s ended a frame early";
+      Frames(1);
+      EXPECT_EQ(Join(runner_->log), "begin end") << seconds << " s ran a frame long";
+      EXPECT_NEAR(engine_.unscaledTime() - t0, frames * step, 1e-9) << seconds;
+      EXPECT_NEAR(engine_.time() - scaled0, frames * step, 1e-9) << seconds;
+      const uint64_t f0 = engine_.frameCount();
+      Seconds(seconds);
+      EXPECT_EQ(engine_.frameCount() - f0, uint64_t(frames)) << seconds << " s of a script";
+    }
+  }
 }
 
 }  // namespace

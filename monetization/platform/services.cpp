@@ -198,9 +198,9 @@ void Services::Pump() {
   }
   double now = unscaledNow();
   // Timers added while these run wait for the next pump, even with no delay.
-  if (!timers_.empty() && timers_.front().due <= now + 1e-9) {
+  if (!timers_.empty() && timers_.front().due <= now + kClockTolerance) {
     size_t n = 0;
-    while (n < timers_.size() && timers_[n].due <= now + 1e-9) ++n;
+    while (n < timers_.size() && timers_[n].due <= now + kClockTolerance) ++n;
     due_.clear();
     for (size_t i = 0; i < n; ++i) due_.push_back(std::move(timers_[i]));
     timers_.erase(timers_.begin(), timers_.begin() + long(n));

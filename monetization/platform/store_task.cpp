@@ -21,7 +21,7 @@ std::shared_ptr<StoreTask> StoreTask::Open() {
 }
 
 bool StoreTask::isDone() const {
-  return finished_ || (readyAt_ >= 0 && Time::unscaledTime() >= readyAt_);
+  return finished_ || (readyAt_ >= 0 && Time::unscaledTime() + kClockTolerance >= readyAt_);
 }
 
 float StoreTask::progress() const {
