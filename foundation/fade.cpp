@@ -25,6 +25,7 @@ HT_REGISTER(LoadingManager) {
 namespace {
 constexpr const char* kDisableRoutine = "DisableAfterE";
 constexpr const char* kCycleRoutine = "FadeInThenFadeOutAnimE";
+constexpr const char* kClearRoutine = "StopCatchingTapsE";
 }  // namespace
 
 Image* Fade::image() {
@@ -41,13 +42,15 @@ void Fade::FadeTo(float alpha, float seconds) {
 
 void Fade::Start() {
   imgOfFade = gameObject()->GetComponent<Image>();
+  if (Image* img = imgOfFade.get()) catchesTaps_ = img->raycastTarget;
   FadeTo(0, 0);
   ScreenLoad();
 }
 
 void Fade::ScreenLoad() {
+  CatchTaps();
   FadeTo(1, 0);
-  FadeTo(0, 2);
+  ClearOver(2);
   StopCoroutine(kDisableRoutine);
   StartCoroutine(DisableAfterE(2), kDisableRoutine);
 }
@@ -57,11 +60,34 @@ Routine Fade::DisableAfterE(float seconds) {
   if (Image* img = image()) img->SetEnabled(false);
 }
 
+// The cover blocks taps while it shows. The switch-off above waits on game time,
+// which stands still under a full-screen ad or a dialog that stops the clock,
+// while the clearing runs on real time: without this the screen would show clear
+// and still take no tap until the game had run its two seconds.
+void Fade::ClearOver(float seconds) {
+  FadeTo(0, seconds);
+  StopCoroutine(kClearRoutine);
+  StartCoroutine(StopCatchingTapsE(seconds), kClearRoutine);
+}
+
+Routine Fade::StopCatchingTapsE(float seconds) {
+  co_await WaitForSecondsRealtime(seconds);
+  // The cross-fade may finish in the frame after this wait.
+  while (imgOfFade && imgOfFade->isCrossFading()) co_await NextFrame();
+  if (Image* img = imgOfFade.get(); img && img->alphaMultiplier() <= 0) img->raycastTarget = false;
+}
+
+void Fade::CatchTaps() {
+  StopCoroutine(kClearRoutine);
+  if (Image* img = imgOfFade.get()) img->raycastTarget = catchesTaps_;
+}
+
 void Fade::FadeIn() {
   // A cover asked for while the scene-start clearing is still pending must stay:
   // the clearing's own switch-off would otherwise remove it before the scene changes.
   StopCoroutine(kDisableRoutine);
   StopCoroutine(kCycleRoutine);
+  CatchTaps();
   if (Image* img = image()) img->SetEnabled(true);
   FadeTo(0, 0);
   FadeTo(1, 1);
@@ -70,13 +96,15 @@ void Fade::FadeIn() {
 void Fade::FadeOut() {
   StopCoroutine(kDisableRoutine);
   StopCoroutine(kCycleRoutine);
+  CatchTaps();
   FadeTo(1, 0);
-  FadeTo(0, 1);
+  ClearOver(1);
 }
 
 void Fade::FadeInFadeOut() {
   StopCoroutine(kDisableRoutine);
   StopCoroutine(kCycleRoutine);
+  CatchTaps();
   if (Image* img = image()) img->SetEnabled(true);
   StartCoroutine(FadeInThenFadeOutAnimE(), kCycleRoutine);
 }
@@ -85,7 +113,7 @@ Routine Fade::FadeInThenFadeOutAnimE() {
   FadeTo(0, 0);
   FadeTo(1, 1);
   co_await WaitForSeconds(1.2f);
-  FadeTo(0, 1);
+  ClearOver(1);
   co_await WaitForSeconds(1);
   if (Image* img = image()) img->SetEnabled(false);
 }

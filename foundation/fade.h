@@ -21,8 +21,14 @@ class Fade : public Behaviour {
 
  private:
   Routine DisableAfterE(float seconds);
+  Routine StopCatchingTapsE(float seconds);
   void FadeTo(float alpha, float seconds);
+  // Clears to transparent over `seconds` of real time; taps pass once it is clear.
+  void ClearOver(float seconds);
+  void CatchTaps();
   Image* image();
+  // Whether the cover takes the pointer while it shows, as designed.
+  bool catchesTaps_ = true;
 };
 
 class Loading : public Behaviour {

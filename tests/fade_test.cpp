@@ -3,6 +3,7 @@
 // and its three dots.
 #include "foundation/fade.h"
 
+#include "engine/event_system.h"
 #include "tests/testkit.h"
 
 namespace ht::test {
@@ -10,6 +11,7 @@ namespace {
 
 constexpr const char* kScene = R"({"objects": [
   {"name": "Canvas", "rect": {"size": [1920, 1080]}, "components": [{"type": "Canvas"}], "children": [
+    {"name": "Screen", "rect": {"size": [1920, 1080]}, "components": [{"type": "Image"}]},
     {"name": "Fade", "rect": {"size": [1920, 1080]},
      "components": [{"type": "Image", "color": [0, 0, 0, 1]}, {"type": "Fade"}]},
     {"name": "LoadingPanel", "active": false, "components": [{"type": "Loading"}], "children": [
@@ -43,6 +45,60 @@ TEST_F(FadeTest, ANewSceneShowsCoveredThenClearsAndStopsBlockingTouches) {
   Seconds(0.15);
   EXPECT_NEAR(Alpha(), 0, 1e-4);
   EXPECT_FALSE(cover->enabled());
+}
+
+// What a tap in the middle of the screen lands on.
+std::string Tapped() {
+  GameObject* g = EventSystem::current()->Raycast({960, 540});
+  return g ? g->name : "nothing";
+}
+
+// A full-screen ad or a dialog that stops the game's clock over a starting
+// screen: the cover clears on real time behind it, and once clear lets taps
+// through though its switch-off still waits for game time. Whatever covers the
+// screen again takes taps at once, and a clearing lets them through at its end.
+TEST_F(FadeTest, TheCoverTakesTapsOnlyWhileItShows) {
+  engine_.SetTimeScale(0);
+  Seconds(1.9);
+  EXPECT_EQ(Tapped(), "Fade");
+  Seconds(0.2);
+  EXPECT_NEAR(Alpha(), 0, 1e-4);
+  EXPECT_TRUE(cover->enabled());
+  EXPECT_EQ(Tapped(), "Screen");
+  engine_.SetTimeScale(1);
+  Seconds(2);
+  EXPECT_FALSE(cover->enabled());
+  EXPECT_EQ(Tapped(), "Screen");
+
+  fade->FadeIn();
+  EXPECT_EQ(Tapped(), "Fade");
+  Seconds(2);
+  EXPECT_EQ(Tapped(), "Fade");
+  fade->FadeOut();
+  Seconds(0.9);
+  EXPECT_EQ(Tapped(), "Fade");
+  Seconds(0.2);
+  EXPECT_TRUE(cover->enabled());  // left on, as FadeOut does, and clear
+  EXPECT_EQ(Tapped(), "Screen");
+
+  engine_.SetTimeScale(0);
+  fade->FadeInFadeOut();
+  EXPECT_EQ(Tapped(), "Fade");
+  Seconds(3);  // held dark while the clock stands still
+  EXPECT_EQ(Tapped(), "Fade");
+  engine_.SetTimeScale(1);
+  Seconds(1.3);
+  EXPECT_EQ(Tapped(), "Fade");
+  Seconds(1);
+  EXPECT_EQ(Tapped(), "Screen");
+
+  // A scene restarted under the cover clears as a new one does.
+  fade->FadeIn();
+  Seconds(1.1);
+  fade->ScreenLoad();
+  EXPECT_EQ(Tapped(), "Fade");
+  Seconds(2.1);
+  EXPECT_EQ(Tapped(), "Screen");
 }
 
 TEST_F(FadeTest, LeavingMidClearingTakesOverFromClearAndTheCoverStays) {
