@@ -233,8 +233,8 @@ GameObject* PeerArea(Scene* s, const std::string& name, float x, float y) {
   GameObject* g = s->CreateRoot(name);
   g->transform.SetLocalPosition({x, y, 0});
   auto* box = g->AddComponent<BoxCollider2D>();
-  box->size = {40, 40};
-  box->isTrigger = true;
+  box->SetSize({40, 40});
+  box->SetIsTrigger(true);
   g->AddComponent<PeerContacts>();
   return g;
 }

@@ -26,7 +26,7 @@ GameObject* TriggerBox(GameObject* parent, const std::string& name, float x, flo
   g->tag = "Target";
   g->transform.SetLocalPosition({x, y, 0});
   g->transform.EnsureRect().size = {60, 60};
-  g->AddComponent<BoxCollider2D>()->isTrigger = true;
+  g->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
   g->AddComponent<ContactCounter>();
   return g;
 }
@@ -105,8 +105,8 @@ void BM_Physics_TriggersOnePercentMoving(benchmark::State& state) {
       g->transform.SetLocalPosition(
           {100.0f * float(col) + (col == 0 ? 5.0f : 50.0f), 50.0f * float(row), 0});
       auto* box = g->AddComponent<BoxCollider2D>();
-      box->size = {40, 40};
-      box->isTrigger = true;
+      box->SetSize({40, 40});
+      box->SetIsTrigger(true);
       g->AddComponent<ContactCounter>();
       if (col == 0) g->AddComponent<RowMover>();
     }

@@ -204,6 +204,11 @@ class GameObject final : public Object {
 
   bool destroyPending() const { return destroyPending_; }
 
+  // Components that follow this object's placement from elsewhere (colliders in
+  // a physics world, which hear of it through PlacementChanges).
+  int placementFollowers() const { return placementFollowers_; }
+  void AddPlacementFollowers(int delta) { placementFollowers_ += delta; }
+
   // Used while templates are copied, before the copy joins a live hierarchy.
   void AdoptChildForClone(std::unique_ptr<GameObject> child);
   void SetActiveSelfForClone(bool active) { activeSelf_ = active; }
@@ -226,6 +231,7 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   bool persistent_ = false;
   int placementSlot_ = -1;  // index in PlacementChanges' list, or -1
+  int placementFollowers_ = 0;
   friend class PlacementChanges;
 };
 

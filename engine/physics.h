@@ -12,7 +12,9 @@
 // target, still touch), a rigid-body-less solid collider as static (a wall or a
 // floor). Pairs with a trigger side are looked at only around colliders whose
 // transform moved, whose shape was rebuilt or whose rigid body was awake, so still
-// triggers cost nothing however many there are. Scale, shear and UI rectangles are
+// triggers cost nothing however many there are: the world hears of every change
+// of a transform (engine/object.h, PlacementChanges) and of a collider's design
+// values (their setters) rather than looking at each collider in each phase. Scale, shear and UI rectangles are
 // baked into the shapes, which are rebuilt when a design value or the scale
 // changes. UI objects take part like any other: canvas units are world units, so a
 // collider on an image in a canvas sits where the image is drawn (a camera-space
@@ -105,8 +107,13 @@ class Collider2D : public Component {
   Collider2D();
   ~Collider2D() override;
 
-  bool isTrigger = false;
-  Vec2 offset{};  // shape offset in the object's local space
+  // Design values are written through setters, which tell the world: a collider
+  // whose values and placement stay as they are costs nothing in a phase.
+  bool isTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool v) { isTrigger_ = v, DesignChanged(); }
+  // Shape offset in the object's local space.
+  const Vec2& offset() const { return offset_; }
+  void SetOffset(Vec2 v) { offset_ = v, DesignChanged(); }
 
   // The rigid body this collider moves with, if any.
   Rigidbody2D* attachedRigidbody() const;
@@ -127,8 +134,12 @@ class Collider2D : public Component {
   // Whether the geometry inputs differ from those of the last build.
   virtual bool GeometryChanged() const { return false; }
   virtual void SaveGeometry() {}
+  // A design value was written: the collider is looked at in the next phase.
+  void DesignChanged();
 
  private:
+  bool isTrigger_ = false;
+  Vec2 offset_{};
   friend class Physics2D;
   friend struct PhysicsWorld;
   Physics2D* physics_ = nullptr;
@@ -150,8 +161,10 @@ class Collider2D : public Component {
 // the box is centred on the object's origin (plus `offset`).
 class BoxCollider2D final : public Collider2D {
  public:
-  Vec2 size{};
-  bool useRect = true;
+  const Vec2& size() const { return size_; }
+  void SetSize(Vec2 v) { size_ = v, DesignChanged(); }
+  bool useRect() const { return useRect_; }
+  void SetUseRect(bool v) { useRect_ = v, DesignChanged(); }
   std::string BuildShapes(std::vector<ColliderShape>& out) const override;
 
  protected:
@@ -159,48 +172,56 @@ class BoxCollider2D final : public Collider2D {
   void SaveGeometry() override;
 
  private:
+  Vec2 size_{};
+  bool useRect_ = true;
   Vec2 savedSize_{}, savedRectSize_{}, savedPivot_{};
   bool savedUseRect_ = false, savedHasRect_ = false;
 };
 
 class CircleCollider2D final : public Collider2D {
  public:
-  float radius = 0;  // must be set, > 0
+  float radius() const { return radius_; }  // must be set, > 0
+  void SetRadius(float v) { radius_ = v, DesignChanged(); }
   std::string BuildShapes(std::vector<ColliderShape>& out) const override;
 
  protected:
-  bool GeometryChanged() const override { return radius != savedRadius_; }
-  void SaveGeometry() override { savedRadius_ = radius; }
+  bool GeometryChanged() const override { return radius_ != savedRadius_; }
+  void SaveGeometry() override { savedRadius_ = radius_; }
 
  private:
+  float radius_ = 0;
   float savedRadius_ = 0;
 };
 
 // A simple polygon (convex or not; split into convex pieces), local space.
 class PolygonCollider2D final : public Collider2D {
  public:
-  std::vector<Vec2> points;
+  const std::vector<Vec2>& points() const { return points_; }
+  void SetPoints(std::vector<Vec2> v) { points_ = std::move(v), DesignChanged(); }
   std::string BuildShapes(std::vector<ColliderShape>& out) const override;
 
  protected:
-  bool GeometryChanged() const override { return points != savedPoints_; }
-  void SaveGeometry() override { savedPoints_ = points; }
+  bool GeometryChanged() const override { return points_ != savedPoints_; }
+  void SaveGeometry() override { savedPoints_ = points_; }
 
  private:
+  std::vector<Vec2> points_;
   std::vector<Vec2> savedPoints_;
 };
 
 // An open chain of segments, two-sided, local space.
 class EdgeCollider2D final : public Collider2D {
  public:
-  std::vector<Vec2> points;
+  const std::vector<Vec2>& points() const { return points_; }
+  void SetPoints(std::vector<Vec2> v) { points_ = std::move(v), DesignChanged(); }
   std::string BuildShapes(std::vector<ColliderShape>& out) const override;
 
  protected:
-  bool GeometryChanged() const override { return points != savedPoints_; }
-  void SaveGeometry() override { savedPoints_ = points; }
+  bool GeometryChanged() const override { return points_ != savedPoints_; }
+  void SaveGeometry() override { savedPoints_ = points_; }
 
  private:
+  std::vector<Vec2> points_;
   std::vector<Vec2> savedPoints_;
 };
 

@@ -54,6 +54,10 @@ bool Collider2D::IsTouching(const Collider2D& other) const {
   return physics_ && physics_->IsTouching(*this, other);
 }
 
+void Collider2D::DesignChanged() {
+  if (physics_ && body_) physics_->w_->MarkSync(*body_);
+}
+
 void Collider2D::OnEnable() {
   PhysicsWorld::Enlist(this);
 }
@@ -69,10 +73,10 @@ std::string Collider2D::BuildShapes(std::vector<ColliderShape>&) const {
 
 std::string BoxCollider2D::BuildShapes(std::vector<ColliderShape>& out) const {
   const Transform& t = transform();
-  Vec2 sz = size;
-  Vec2 centre = offset;
-  bool set = size.x != 0 || size.y != 0;
-  if (useRect && t.rect()) {
+  Vec2 sz = size_;
+  Vec2 centre = offset();
+  bool set = size_.x != 0 || size_.y != 0;
+  if (useRect_ && t.rect()) {
     if (!set) sz = t.rect()->size;
     centre = centre + Vec2{(0.5f - t.rect()->pivot.x) * t.rect()->size.x,
                            (0.5f - t.rect()->pivot.y) * t.rect()->size.y};
@@ -80,8 +84,8 @@ std::string BoxCollider2D::BuildShapes(std::vector<ColliderShape>& out) const {
     return "size: must be set (both parts > 0) on an object without a UI rectangle or with "
            "useRect off";
   }
-  if (set && !(size.x > 0 && size.y > 0))
-    return "size: both parts must be > 0, found (" + Num(size.x) + ", " + Num(size.y) + ")";
+  if (set && !(size_.x > 0 && size_.y > 0))
+    return "size: both parts must be > 0, found (" + Num(size_.x) + ", " + Num(size_.y) + ")";
   if (!std::isfinite(sz.x) || !std::isfinite(sz.y) || !std::isfinite(centre.x) ||
       !std::isfinite(centre.y))
     return "size or offset is not a finite number";
@@ -98,41 +102,41 @@ std::string BoxCollider2D::BuildShapes(std::vector<ColliderShape>& out) const {
 bool BoxCollider2D::GeometryChanged() const {
   const Transform& t = transform();
   bool hasRect = t.rect() != nullptr;
-  if (!(size == savedSize_) || useRect != savedUseRect_ || hasRect != savedHasRect_) return true;
+  if (!(size_ == savedSize_) || useRect_ != savedUseRect_ || hasRect != savedHasRect_) return true;
   return hasRect && (!(t.rect()->size == savedRectSize_) || !(t.rect()->pivot == savedPivot_));
 }
 
 void BoxCollider2D::SaveGeometry() {
   const Transform& t = transform();
-  savedSize_ = size;
-  savedUseRect_ = useRect;
+  savedSize_ = size_;
+  savedUseRect_ = useRect_;
   savedHasRect_ = t.rect() != nullptr;
   savedRectSize_ = t.rect() ? t.rect()->size : Vec2{};
   savedPivot_ = t.rect() ? t.rect()->pivot : Vec2{};
 }
 
 std::string CircleCollider2D::BuildShapes(std::vector<ColliderShape>& out) const {
-  if (!(radius > 0) || !std::isfinite(radius))
-    return "radius: must be a number > 0, found " + Num(radius);
+  if (!(radius_ > 0) || !std::isfinite(radius_))
+    return "radius: must be a number > 0, found " + Num(radius_);
   ColliderShape s;
   s.kind = ColliderShape::Kind::Circle;
-  s.center = offset;
-  s.radius = radius;
+  s.center = offset();
+  s.radius = radius_;
   out.push_back(std::move(s));
   return {};
 }
 
 std::string PolygonCollider2D::BuildShapes(std::vector<ColliderShape>& out) const {
-  std::vector<Vec2> p = points;
-  for (auto& v : p) v = v + offset;
+  std::vector<Vec2> p = points_;
+  for (auto& v : p) v = v + offset();
   return Decompose(std::move(p), out);
 }
 
 std::string EdgeCollider2D::BuildShapes(std::vector<ColliderShape>& out) const {
-  if (points.size() < 2)
-    return "points: an edge needs at least 2 points, found " + std::to_string(points.size());
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    Vec2 a = points[i] + offset, b = points[i + 1] + offset;
+  if (points_.size() < 2)
+    return "points: an edge needs at least 2 points, found " + std::to_string(points_.size());
+  for (size_t i = 0; i + 1 < points_.size(); ++i) {
+    Vec2 a = points_[i] + offset(), b = points_[i + 1] + offset();
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
       return "points: a point is not a finite number";
     ColliderShape s;
@@ -160,27 +164,29 @@ void Rigidbody2D::OnDisable() {
 // ---- design-time data --------------------------------------------------------------
 
 HT_REGISTER(Collider2D) {
-  HT_FIELDS(t, isTrigger, offset);
+  t.property("isTrigger", &Collider2D::isTrigger, &Collider2D::SetIsTrigger)
+      .property("offset", &Collider2D::offset, &Collider2D::SetOffset);
 }
 
 HT_REGISTER(BoxCollider2D) {
   t.base("Collider2D");
-  HT_FIELDS(t, size, useRect);
+  t.property("size", &BoxCollider2D::size, &BoxCollider2D::SetSize)
+      .property("useRect", &BoxCollider2D::useRect, &BoxCollider2D::SetUseRect);
 }
 
 HT_REGISTER(CircleCollider2D) {
   t.base("Collider2D");
-  HT_FIELDS(t, radius);
+  t.property("radius", &CircleCollider2D::radius, &CircleCollider2D::SetRadius);
 }
 
 HT_REGISTER(PolygonCollider2D) {
   t.base("Collider2D");
-  HT_FIELDS(t, points);
+  t.property("points", &PolygonCollider2D::points, &PolygonCollider2D::SetPoints);
 }
 
 HT_REGISTER(EdgeCollider2D) {
   t.base("Collider2D");
-  HT_FIELDS(t, points);
+  t.property("points", &EdgeCollider2D::points, &EdgeCollider2D::SetPoints);
 }
 
 HT_REGISTER(Rigidbody2D) {

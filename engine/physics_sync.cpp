@@ -55,12 +55,12 @@ void PhysicsWorld::Build(Collider2D* c, const Affine2D& frame) {
   DestroyFixtures(c);
   // Box2D holds a rigid-body-less trigger nowhere: its body is disabled, its
   // fixtures are in the grid.
-  if (!b.rb && b.body->IsEnabled() == c->isTrigger) b.body->SetEnabled(!c->isTrigger);
+  if (!b.rb && b.body->IsEnabled() == c->isTrigger_) b.body->SetEnabled(!c->isTrigger_);
   shapeScratch.clear();
   std::string error = c->BuildShapes(shapeScratch);
   c->SaveGeometry();
-  c->savedTrigger_ = c->isTrigger;
-  c->savedOffset_ = c->offset;
+  c->savedTrigger_ = c->isTrigger_;
+  c->savedOffset_ = c->offset_;
   fx.frame = frame;
   c->built_ = true;
   if (!error.empty()) {
@@ -70,7 +70,7 @@ void PhysicsWorld::Build(Collider2D* c, const Affine2D& frame) {
   }
   fx.lastError.clear();
   b2FixtureDef def;
-  def.isSensor = c->isTrigger;
+  def.isSensor = c->isTrigger_;
   def.density = 1;
   def.friction = 0.4f;
   def.userData.pointer = reinterpret_cast<uintptr_t>(c);
@@ -112,7 +112,7 @@ void PhysicsWorld::Build(Collider2D* c, const Affine2D& frame) {
     }
   }
   if (b.rb) b.massDirty = true;
-  if (!b.rb && c->isTrigger) PlaceInGrid(c);
+  if (!b.rb && c->isTrigger_) PlaceInGrid(c);
   Moved(b);
 }
 
@@ -170,26 +170,39 @@ void PhysicsWorld::ApplyMass(PhysicsBody& b) {
   b.body->SetMassData(&md);
 }
 
+void PhysicsWorld::MarkSync(PhysicsBody& b) {
+  if (b.toSync) return;
+  b.toSync = true;
+  toSync.push_back(&b);
+}
+
+void PhysicsWorld::MarkSubtree(GameObject* g) {
+  if (g->placementFollowers())
+    for (auto& comp : g->components())
+      if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->body_) MarkSync(*c->body_);
+  for (auto& child : g->children()) MarkSubtree(child.get());
+}
+
 // Step 2 of the phase: moved transforms teleport their bodies, changed design
-// values and frames rebuild shapes.
+// values and frames rebuild shapes. Only bodies that may have changed are looked
+// at: those below an object whose placement changed, those whose colliders' design
+// values were written or that joined, and every rigid body's (its values are
+// plain fields). They are looked at in the order of `bodies`, as if all were.
 void PhysicsWorld::Sync() {
   physics::WorldMatrices worlds;
   reparented.clear();
-  PlacementChanges::Take(placed);  // not used yet: every body is looked at
-  // Every body is looked at in every phase, and with thousands of them the time
-  // goes to fetching each body, its object and its collider from memory: they
-  // are asked for a few bodies ahead.
-  constexpr size_t kAhead = 8;
-  const size_t n = bodies.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + 2 * kAhead < n) __builtin_prefetch(bodies[i + 2 * kAhead].get());
-    if (i + kAhead < n) {
-      const PhysicsBody* next = bodies[i + kAhead].get();
-      __builtin_prefetch(next->anchor);
-      if (!next->colliders.empty()) __builtin_prefetch(next->colliders.front());
-    }
-    SyncBody(*bodies[i], worlds);
-  }
+  PlacementChanges::Take(placed);
+  for (GameObject* g : placed) MarkSubtree(g);
+  for (Rigidbody2D* rb : rigidbodies)
+    if (rb->body_) MarkSync(*rb->body_);
+  syncing.swap(toSync);
+  toSync.clear();
+  std::sort(syncing.begin(), syncing.end(),
+            [](const PhysicsBody* x, const PhysicsBody* y) { return x->index < y->index; });
+  for (PhysicsBody* b : syncing) b->toSync = false;
+  // SyncBody neither adds nor removes bodies: the list is stable here.
+  for (PhysicsBody* b : syncing) SyncBody(*b, worlds);
+  syncing.clear();
   // A collider moved under another parent may belong to another rigid body now.
   for (Collider2D* c : reparented) {
     Attach(c);
@@ -228,8 +241,8 @@ void PhysicsWorld::SyncBody(PhysicsBody& b, physics::WorldMatrices& worlds) {
       c->reparented_ = true;
       reparented.push_back(c);
     }
-    bool design = !c->built_ || c->isTrigger != c->savedTrigger_ ||
-                  !(c->offset == c->savedOffset_) || c->GeometryChanged();
+    bool design = !c->built_ || c->isTrigger_ != c->savedTrigger_ ||
+                  !(c->offset_ == c->savedOffset_) || c->GeometryChanged();
     // The anchor's own collider keeps its frame while the body keeps its place.
     if (g == b.anchor && !b.replaced && !design) continue;
     Affine2D cw = g == b.anchor ? b.placed : worlds.Of(g);

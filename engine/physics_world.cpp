@@ -120,6 +120,7 @@ void PhysicsWorld::DetachFromBody(Collider2D* c) {
   DestroyFixtures(c);
   std::erase(b->colliders, c);
   c->body_ = nullptr;
+  c->gameObject()->AddPlacementFollowers(-1);
   if (b->rb)
     b->massDirty = true;
   else
@@ -128,6 +129,7 @@ void PhysicsWorld::DetachFromBody(Collider2D* c) {
 
 void PhysicsWorld::DestroyBody(PhysicsBody* b) {
   if (b->inMoved) std::erase(moved, b);
+  if (b->toSync) std::erase(toSync, b);
   world.DestroyBody(b->body);
   size_t i = size_t(b->index);
   bodies[i].swap(bodies.back());
@@ -221,8 +223,10 @@ void PhysicsWorld::Attach(Collider2D* c) {
   // trigger pass, not by Box2D, so it need not be dynamic to meet another).
   if (!target) target = NewBody(g, nullptr, b2_staticBody);
   c->body_ = target;
+  g->AddPlacementFollowers(1);
   target->colliders.push_back(c);
   if (target->rb) target->massDirty = true;
+  MarkSync(*target);
 }
 
 void PhysicsWorld::UpdateMembership() {
@@ -285,9 +289,14 @@ void PhysicsWorld::Step(float dt) {
 // Box2D's units so that a body at rest leaves its transform bit for bit alone.
 void PhysicsWorld::WriteBack() {
   if (rigidbodies.empty()) return;
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    PhysicsBody& b = *bodies[i];
-    if (!b.rb) continue;
+  // In the order of `bodies` (a rigid body below another depends on the order).
+  syncing.clear();
+  for (Rigidbody2D* rb : rigidbodies)
+    if (rb->body_) syncing.push_back(rb->body_);
+  std::sort(syncing.begin(), syncing.end(),
+            [](const PhysicsBody* x, const PhysicsBody* y) { return x->index < y->index; });
+  for (PhysicsBody* body : syncing) {
+    PhysicsBody& b = *body;
     if (b.type != RigidbodyType2D::Static && b.body->IsAwake()) {
       b2Vec2 p = b.body->GetPosition();
       float angle = b.body->GetAngle();
@@ -332,6 +341,7 @@ void PhysicsWorld::Simulate(float dt) {
 
 void PhysicsWorld::Release() {
   for (Collider2D* c : colliders) {
+    if (c->body_) c->gameObject()->AddPlacementFollowers(-1);
     c->physics_ = nullptr;
     c->body_ = nullptr;
     c->fixtures_.reset();

@@ -8,10 +8,15 @@
 //   1. UpdateMembership  rigid bodies switched on or off make or lose their Box2D
 //                        bodies; colliders enabled since the last phase join the
 //                        body they belong to (their rigid body's or one of their own).
-//   2. Sync              every body whose anchor's world matrix changed teleports;
-//                        changed Rigidbody2D values are applied; colliders whose
-//                        design values or frame inside their body changed rebuild
-//                        their fixtures; re-parented colliders change bodies.
+//   2. Sync              looks only at the bodies that may have changed: those of
+//                        colliders on or below an object listed in
+//                        PlacementChanges, those marked by a collider's design
+//                        setter or by joining, and every rigid body's, in the
+//                        order of `bodies`. A body whose anchor's world matrix
+//                        changed teleports; changed Rigidbody2D values are
+//                        applied; colliders whose design values or frame inside
+//                        their body changed rebuild their fixtures; re-parented
+//                        colliders change bodies.
 //   3. Step              Box2D steps while a rigid body is awake, then Collide
 //                        updates the contacts as the bodies stand (also at dt 0):
 //                        Box2D's own for pairs of solid colliders, the trigger
@@ -80,6 +85,7 @@ struct PhysicsBody {
   bool massDirty = false;
   bool inMoved = false;
   bool replaced = true;  // placed anew since the last Sync: frames need a look
+  bool toSync = false;   // listed in PhysicsWorld::toSync
   bool badPlacementLogged = false;
   // Rigidbody2D values as applied.
   RigidbodyType2D type = RigidbodyType2D::Dynamic;
@@ -182,6 +188,9 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
   std::vector<Id> componentScratch;
   std::vector<Collider2D*> reparented;
   std::vector<GameObject*> placed;  // objects whose placement changed, taken from PlacementChanges
+  // Bodies the next Sync looks at: their placement, a collider's design values or
+  // their membership changed (rigid bodies' are looked at in every phase).
+  std::vector<PhysicsBody*> toSync, syncing;
   std::vector<PhysicsBody*> moved;  // bodies whose trigger overlaps need a new look
   uint64_t triggerPass = 0;
   std::vector<TriggerOverlap> overlapScratch;
@@ -223,6 +232,9 @@ struct PhysicsWorld final : b2ContactListener, b2ContactFilter {
 
   // ---- sync: transforms and design values into Box2D (physics_world.cpp) ------
   void Sync();
+  void MarkSync(PhysicsBody& b);
+  // The bodies of the colliders on `g` and below it.
+  void MarkSubtree(GameObject* g);
   void SyncBody(PhysicsBody& b, physics::WorldMatrices& worlds);
   void Build(Collider2D* c, const Affine2D& frame);
   void ApplyRigidbodyValues(PhysicsBody& b);

@@ -8,7 +8,8 @@
 //     HT_OPS(t, NextTool);
 //     HT_ROUTINES(t, NextToolTransition);
 //   }
-// (t.field("name", &T::member) and its kin register a member under another name.)
+// (t.field("name", &T::member) and its kin register a member under another name;
+// t.property("name", &T::getter, &T::Setter) a value behind accessors.)
 // Records (plain structs used as field values) are declared in their header
 // with HT_DECLARE_RECORD(Step) and described in a .cpp with HT_RECORD(Step).
 // Enumerations with consecutive values from 0 are named with HT_ENUM.
@@ -289,6 +290,34 @@ FieldInfo MakeField(const char* name, F Owner::*member) {
   return f;
 }
 
+// A value read and written through a getter and a setter (so the setter sees
+// scene loading and copies too).
+template <class Owner, class G, class S>
+FieldInfo MakeProperty(const char* name, G get, S set) {
+  using F = std::decay_t<std::invoke_result_t<G, const Owner&>>;
+  FieldInfo f;
+  f.name = name;
+  f.read = [get, set](void* o, const Json& j, LoadContext& c) {
+    auto* owner = static_cast<Owner*>(o);
+    F v = (owner->*get)();
+    Codec<F>::Read(j, v, c);
+    (owner->*set)(std::move(v));
+  };
+  f.write = [get](const void* o) {
+    return Codec<F>::Write((static_cast<const Owner*>(o)->*get)());
+  };
+  f.copy = [get, set](const void* from, void* to) {
+    (static_cast<Owner*>(to)->*set)((static_cast<const Owner*>(from)->*get)());
+  };
+  f.remap = [get, set](void* o, const RemapTable& t) {
+    auto* owner = static_cast<Owner*>(o);
+    F v = (owner->*get)();
+    Codec<F>::Remap(v, t);
+    (owner->*set)(std::move(v));
+  };
+  return f;
+}
+
 const FieldInfo* FindField(const std::vector<FieldInfo>& fields, std::string_view name);
 // Reads a JSON object into fields, reporting unknown keys (except those in `skip`).
 void ReadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& j, LoadContext& c,
@@ -394,6 +423,12 @@ class TypeBuilder {
   template <class F, class B>
   requires std::is_base_of_v<B, T> TypeBuilder& field(const char* name, F B::*member) {
     info_.fields.push_back(MakeField<T, F>(name, member));
+    lastIsField_ = true;
+    return *this;
+  }
+  template <class G, class S>
+  TypeBuilder& property(const char* name, G get, S set) {
+    info_.fields.push_back(MakeProperty<T>(name, get, set));
     lastIsField_ = true;
     return *this;
   }

@@ -37,11 +37,13 @@ void Scene::AdoptRoot(std::unique_ptr<GameObject> obj, int index) {
     roots_.insert(roots_.begin() + index, std::move(obj));
 }
 
+// Looked for from the back: a scene is torn down last root first, and a root
+// made late is the likelier to go, so neither costs a walk over all the roots.
 std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* obj) {
-  for (auto it = roots_.begin(); it != roots_.end(); ++it)
-    if (it->get() == obj) {
-      auto owned = std::move(*it);
-      roots_.erase(it);
+  for (size_t i = roots_.size(); i-- > 0;)
+    if (roots_[i].get() == obj) {
+      auto owned = std::move(roots_[i]);
+      roots_.erase(roots_.begin() + std::ptrdiff_t(i));
       return owned;
     }
   return nullptr;

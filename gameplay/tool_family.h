@@ -345,7 +345,7 @@ class ToolBehaviour : public Behaviour {
     Transform& tr = transform();
     tr.SetPosition(world);
     if (Collider2D* c = _boxCollider2D.get()) {
-      Vec2 o = c->offset;
+      Vec2 o = c->offset();
       if (o.x != 0 || o.y != 0) {
         Vec3 end = tr.TransformPoint({o.x, o.y, 0});
         tr.SetPosition({2 * world.x - end.x, 2 * world.y - end.y, world.z});

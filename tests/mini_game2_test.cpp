@@ -136,7 +136,7 @@ TEST_F(MiniGame2Test, InACornerOfTwoWallsItStaysRedUntilItLeavesTheLast) {
 
 TEST_F(MiniGame2Test, ATriggerWallColoursAndLogsToo) {
   Open();
-  Get<BoxCollider2D>("Right")->isTrigger = true;
+  Get<BoxCollider2D>("Right")->SetIsTrigger(true);
   Stick(1, 0);
   Seconds(0.6);
   EXPECT_EQ(log_.Count("Collided with Pipe"), 1);
@@ -297,12 +297,12 @@ TEST_F(MiniGame2Test, TheRealSceneClosesThePipeAroundTheTabletUpToAboveTheWinLin
     EXPECT_EQ(Find(w)->tag, "PipeCollider");
     EXPECT_TRUE(Find(w)->GetComponent<Collider2D>()->inWorld()) << w;
   }
-  EXPECT_GT(left->points.back().y, 2650 + 150);
-  EXPECT_GT(right->points.back().y, 2650 + 150);
+  EXPECT_GT(left->points().back().y, 2650 + 150);
+  EXPECT_GT(right->points().back().y, 2650 + 150);
   const Vec3 t = Find("Maze/Tablet")->transform.position();
-  EXPECT_LT(left->points.front().x, t.x);
-  EXPECT_GT(right->points.front().x, t.x);
-  EXPECT_LT(cap->points.front().y, t.y);
+  EXPECT_LT(left->points().front().x, t.x);
+  EXPECT_GT(right->points().front().x, t.x);
+  EXPECT_LT(cap->points().front().y, t.y);
   EXPECT_EQ(Get<SmoothCamera2D>("Main Camera")->target.get(), Find("Maze/Tablet"));
   EXPECT_FALSE(Find("Canvas/YouWon")->activeSelf());
   EXPECT_FALSE(Find("Canvas/GameOver")->activeSelf());

@@ -244,7 +244,7 @@ TEST_F(PhysicsTest, CollidersFromSceneDataHonourSizeRadiusAndOffset) {
   auto* box = Get<BoxCollider2D>("Box");
   auto* ball = Get<CircleCollider2D>("Ball");
   ASSERT_TRUE(box->inWorld());
-  EXPECT_TRUE(box->isTrigger == false && ball->isTrigger);
+  EXPECT_TRUE(box->isTrigger() == false && ball->isTrigger());
   // Box spans x 110..150, y -10..10; the circle is centred 5 above its object.
   EXPECT_TRUE(box->OverlapPoint({145, 8}));
   EXPECT_FALSE(box->OverlapPoint({105, 0}));
@@ -454,6 +454,90 @@ TEST_F(PhysicsTest, StillTriggerThatStartsMovingStopsOrIsMovedByItsParent) {
   holder->transform.SetLocalPosition({-300, 200, 0});
   Frames(1);
   EXPECT_EQ(Take(), "tool.exit:Pad#Pad pad.exit:Tool#TeethBrush");
+}
+
+// A still trigger costs nothing because the world hears of every change instead
+// of looking: whichever way a placement or a design value changes, the contact
+// begins in the phase right after it.
+TEST_F(PhysicsTest, EveryWayOfMovingOrReshapingAStillTriggerIsSeenAtOnce) {
+  const char* kBoth = "tool.enter:Target#BlackHoleCollider target.enter:Tool#TeethBrush";
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"moved directly",
+       [this] {
+         Find("Canvas/Holder/Target")->transform.SetLocalPosition({-600, 0, 0});
+       }},
+      {"its parent moved",
+       [this] {
+         Find("Canvas/Holder")->transform.SetLocalPosition({-600, 0, 0});
+       }},
+      {"its parent turned about it",
+       [this] {
+         GameObject* h = Find("Canvas/Holder");
+         h->transform.SetLocalPosition({0, 300, 0});
+         Frames(1);
+         h->transform.SetLocalEulerAngles({0, 0, 180});  // the target goes 300 over to x -600
+         Find("Canvas/Holder/Target")->transform.SetLocalPosition({600, 300, 0});
+       }},
+      {"put under another parent where it stays in place",
+       [this] { Find("Canvas/Holder/Target")->SetParent(Find("Canvas/Beside"), false); }},
+      {"its anchor moved",
+       [this] {
+         RectData& r = Find("Canvas/Holder/Target")->transform.EnsureRect();
+         r.anchored = true;
+         r.anchor = {-5.5f, 0.5f};  // six holder widths left of its centre
+       }},
+      {"its parent's rectangle grew under its anchor",
+       [this] {
+         Find("Canvas/Holder")->transform.SetSize({1200, 100});
+       }},
+      {"its own rectangle grew",
+       [this] {
+         Find("Canvas/Holder/Target")->transform.SetSize({1400, 80});
+       }},
+      {"box offset set in code",
+       [this] {
+         Get<BoxCollider2D>("Canvas/Holder/Target")->SetOffset({-600, 0});
+       }},
+      {"box size written as scene data do",
+       [this] {
+         auto* box = Get<BoxCollider2D>("Canvas/Holder/Target");
+         LoadContext c("test");
+         ReadFields(box->type()->fields, box, Json{{"size", {1400, 80}}}, c);
+         ASSERT_TRUE(c.ok());
+       }},
+      {"moved while inactive",
+       [this] {
+         GameObject* g = Find("Canvas/Holder/Target");
+         g->SetActive(false);
+         Frames(1);
+         g->transform.SetLocalPosition({-600, 0, 0});
+         Frames(1);
+         g->SetActive(true);
+       }},
+  };
+  for (const auto& c : cases) {
+    // The target sits in a holder at the centre, anchored to the holder's left
+    // edge (the holder is 100 wide: the edge is 50 left of its centre).
+    Load(UiScene("", "",
+                 R"(, {"name": "Beside", "position": [-600, 0, 0], "rect": {"size": [10, 10]}},
+        {"name": "Holder", "rect": {"size": [100, 100]}})"));
+    GameObject* target = Find("Canvas/Target");
+    target->SetParent(Find("Canvas/Holder"));
+    if (std::string(c.name) == "its parent's rectangle grew under its anchor") {
+      RectData& r = target->transform.EnsureRect();
+      r.anchored = true;
+      r.anchor = {0, 0.5f};
+      target->transform.SetLocalPosition({50, 0, 0});  // the holder's centre
+    }
+    Frames(30);
+    EXPECT_EQ(Take(), "") << c.name;
+    c.change();
+    Frames(1);
+    EXPECT_EQ(Take(), kBoth) << c.name;
+  }
 }
 
 TEST_F(PhysicsTest, StillTriggerLeavingMidContactEndsItForTheOtherSide) {

@@ -106,12 +106,12 @@ TEST_F(ToolContactTest, TheFingerHoldsAToolByItsWorkingEnd) {
     c.tool->gameObject()->SetActive(true);
     main->currentSelectedTool = c.turn;
     BoxCollider2D* box = c.tool->gameObject()->GetComponent<BoxCollider2D>();
-    ASSERT_GT(std::abs(box->offset.x) + std::abs(box->offset.y), 100.0f);
+    ASSERT_GT(std::abs(box->offset().x) + std::abs(box->offset().y), 100.0f);
     for (Vec2 at : {Vec2{700, 600}, Vec2{1250, 420}}) {
       Input::SetPointer(at, true);
       Frames(1);
       at == Vec2{700, 600} ? c.begin() : c.drag();
-      Vec3 end = c.tool->transform().TransformPoint({box->offset.x, box->offset.y, 0});
+      Vec3 end = c.tool->transform().TransformPoint({box->offset().x, box->offset().y, 0});
       // Canvas origin is the screen's centre, one unit a reference pixel.
       EXPECT_NEAR(end.x, at.x - 960, 0.5f);
       EXPECT_NEAR(end.y, at.y - 540, 0.5f);
