@@ -171,9 +171,10 @@ class Runner {
       const RasterCheck& c = renderer->rasterCheck();
       std::fprintf(stderr,
                    "%s: %d frames, %d with a main-thread raster (%d rasters); a sprite waited "
-                   "for its raster in %d, stood in at another size in %d\n",
+                   "for its raster in %d, stood in at another size in %d (enlarged in %d); a cut "
+                   "picture was made whole again in %d\n",
                    file_.c_str(), c.frames, c.framesWithMainThreadRasters, c.mainThreadRasters,
-                   c.framesWaiting, c.framesScaled);
+                   c.framesWaiting, c.framesScaled, c.framesScaledUp, c.framesPartial);
       if (c.framesWithMainThreadRasters > 0) {
         std::fprintf(stderr,
                      "%s: a frame rasterised a sprite on the main thread, a hitch in a window "

@@ -64,8 +64,7 @@ using EntryList = std::vector<std::unique_ptr<Entry>>;
 }  // namespace
 
 size_t Raster::bytes() const {
-  size_t one = size_t(w) * size_t(h) * 4;
-  return (pixels ? one : 0) + (texture ? one : 0);
+  return (pixels ? size_t(pixels->pitch) * size_t(pixels->h) : 0) + (texture ? textureBytes : 0);
 }
 
 struct RasterCache::Impl {
@@ -159,9 +158,13 @@ struct RasterCache::Impl {
         if (!e->job || !e->job->done) continue;
         Job& j = *e->job;
         if (j.result) {
+          // A remake replaces pixels a walk that drew nothing left in place.
+          bytes -= e->r.bytes();
+          if (e->r.pixels) SDL_FreeSurface(e->r.pixels);
           e->r.pixels = j.result;
           e->r.w = j.result->w;
           e->r.h = j.result->h;
+          e->r.cut = false;
           bytes += e->r.bytes();
           ++stats.made;
         } else {
@@ -226,9 +229,14 @@ struct RasterCache::Impl {
 
   Entry* AddOnTheWay(EntryList& list, const SpriteData& d, int width) {
     Entry& e = Add(list, d, width);
+    Queue(e, d.file);
+    return &e;
+  }
+
+  void Queue(Entry& e, const std::string& file) {
     e.job = std::make_shared<Job>();
-    e.job->file = d.file;
-    e.job->width = width;
+    e.job->file = file;
+    e.job->width = e.r.w;
     ++onTheWay;
     {
       std::lock_guard<std::mutex> lock(mu);
@@ -236,7 +244,6 @@ struct RasterCache::Impl {
       queue.push_back(e.job);
     }
     work.notify_one();
-    return &e;
   }
 
   void Free(Entry& e) {
@@ -356,6 +363,7 @@ Raster* RasterCache::Get(const SpriteData& d, float needW, float needH, std::str
   }
   near->r.used = m.serial;
   ++m.stats.scaled;
+  m.stats.scaledUp += float(near->r.w) < s.want - 0.5f;
   return &near->r;
 }
 
@@ -411,11 +419,31 @@ SDL_Surface* RasterCache::TakePixels(Raster& r) {
   return s;
 }
 
-void RasterCache::AttachTexture(Raster& r, void* texture) {
+bool RasterCache::Remake(const SpriteData& d, Raster& r, RasterWait wait) {
+  Impl& m = *impl_;
+  auto it = m.files.find(d.file);
+  if (it == m.files.end()) return false;
+  Entry* e = nullptr;
+  for (auto& x : it->second)
+    if (&x->r == &r) e = x.get();
+  if (!e || !r.ready()) return false;
+  if (!e->job) m.Queue(*e, d.file);
+  if (wait == RasterWait::Live) {
+    ++m.stats.partial;
+    return false;
+  }
+  m.WaitFor(e->job);
+  // Taking in erases only rasters that are not ready: `r` stands.
+  m.Collect();
+  return r.pixels != nullptr;
+}
+
+void RasterCache::AttachTexture(Raster& r, void* texture, size_t bytes) {
   Impl& m = *impl_;
   m.bytes -= r.bytes();
   if (r.texture && r.texture != texture && m.release) m.release(r.texture);
   r.texture = texture;
+  r.textureBytes = texture ? bytes : 0;
   if (texture && !m.keepPixels && r.pixels) {
     SDL_FreeSurface(r.pixels);
     r.pixels = nullptr;
@@ -456,6 +484,7 @@ void RasterCache::DropTextures() {
       m.bytes -= e->r.bytes();
       if (m.release) m.release(e->r.texture);
       e->r.texture = nullptr;
+      e->r.textureBytes = 0;
       m.bytes += e->r.bytes();
     }
   m.EraseEmpty();
@@ -483,7 +512,15 @@ int RasterCache::count() const {
 }
 
 size_t RasterCache::bytes() const {
-  return impl_->bytes;
+  Impl& m = *impl_;
+  size_t held = m.bytes;
+  if (m.onTheWay == 0) return held;
+  std::lock_guard<std::mutex> lock(m.mu);
+  for (auto& [file, list] : m.files)
+    for (auto& e : list)
+      if (e->job && e->job->result)
+        held += size_t(e->job->result->pitch) * size_t(e->job->result->h);
+  return held;
 }
 
 }  // namespace ht

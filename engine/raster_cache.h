@@ -20,7 +20,10 @@
 //
 // A raster holds its pixels on the CPU (what a software compositor draws from)
 // and, once a drawing backend has made one, that backend's texture; a backend
-// that keeps its own copy lets the pixels go (SetKeepPixels(false)).
+// that keeps its own copy lets the pixels go (SetKeepPixels(false)). A backend
+// may keep only part of a large picture (what shows, and a margin); should more
+// of it come to show, Remake has the workers make it whole again, so that no
+// raster of a known file is ever made on the calling thread during play.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +41,13 @@ struct Raster {
   int w = 0, h = 0;               // h is an estimate until the raster is ready
   SDL_Surface* pixels = nullptr;  // null once a backend texture took them over
   void* texture = nullptr;        // the backend's, freed through its release hook
+  size_t textureBytes = 0;        // what the backend says its texture holds
   uint64_t used = 0;              // frame serial of the last use
+  // The part of the picture (x0, y0, x1, y1 in its pixels) a backend would keep
+  // when it keeps only part, noted by a walk that draws nothing (so that what a
+  // draw would have cut is known); whole pixels taken in again clear it.
+  bool cut = false;
+  int part[4] = {0, 0, 0, 0};
   bool ready() const { return pixels || texture; }
   size_t bytes() const;  // memory held: the pixels and the texture
 };
@@ -50,6 +59,8 @@ struct RasterFrameStats {
   int mainThread = 0;  // of them, made on the calling thread
   int waiting = 0;     // live lookups that found nothing ready to draw
   int scaled = 0;      // live lookups drawn from a raster of another size
+  int scaledUp = 0;    // of them, from a smaller one: shown blurred
+  int partial = 0;     // live remakes: a cut picture drawn as it is meanwhile
 };
 
 class RasterCache {
@@ -91,11 +102,17 @@ class RasterCache {
   void Collect(bool wait = false);
   // True when a raster on the way is ready to be taken in.
   bool Arrived() const;
+  // `r`, a raster of `d` whose backend kept only part of it, made whole again
+  // by the workers (asked for once; the whole pixels arrive in `r.pixels`).
+  // Exact waits for them and is true when they are there; Live is false until
+  // they are taken in (counted as partial meanwhile).
+  bool Remake(const SpriteData& d, Raster& r, RasterWait wait);
   // Hands `r`'s pixels to a backend that makes its texture of them in place
   // (attached next); the texture then owns them.
   SDL_Surface* TakePixels(Raster& r);
-  // Attaches the backend's texture to `r`; drops its pixels unless kept.
-  void AttachTexture(Raster& r, void* texture);
+  // Attaches the backend's texture to `r`, holding `bytes`; drops its pixels
+  // unless kept.
+  void AttachTexture(Raster& r, void* texture, size_t bytes);
   // Drops, least recently used first, rasters not used this frame until the
   // budget holds.
   void Trim();
@@ -106,7 +123,9 @@ class RasterCache {
 
   const RasterFrameStats& frame() const;  // since BeginFrame
   int count() const;                      // rasters ready
-  size_t bytes() const;                   // memory the ready ones hold
+  // Memory held: the ready rasters' pixels and textures, and finished ones not
+  // taken in yet.
+  size_t bytes() const;
 
  private:
   struct Impl;

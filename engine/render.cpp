@@ -173,7 +173,7 @@ struct Tex {
   void* tex = nullptr;
   int w = 0, h = 0;
   uint64_t used = 0;  // draw serial of the last use
-  size_t bytes() const { return size_t(w) * size_t(h) * 4; }
+  size_t held = 0;    // memory it holds (a compositor's picture may keep only part)
 };
 
 // A texture to draw with: a Tex's or a raster's.
@@ -243,7 +243,6 @@ struct Renderer::Impl {
   std::unique_ptr<FontLibrary> fonts;
   RenderStats stats;
   uint64_t serial = 0;
-  int remade = 0;            // cut pictures made again this frame (more of them came to show)
   bool live = false;         // rasters never waited for in this draw (see RasterWait::Live)
   bool liveSetting = false;  // SetLiveRasters; a window's frames are always live
   bool shooting = false;     // a screenshot of the window: exact
@@ -360,9 +359,14 @@ struct Renderer::Impl {
     t.w = s->w;
     t.h = s->h;
     if (path == Path::Soft) {
-      t.tex = SoftPicture::FromSurface(s, coverageOnly, smooth, keep).release();
+      auto* p = SoftPicture::FromSurface(s, coverageOnly, smooth, keep).release();
+      t.tex = p;
+      t.held = p ? p->bytes() : 0;
       return t.tex != nullptr;
     }
+    // What the renderer holds of it is its own business; four bytes a pixel is
+    // what SDL's own renderers keep.
+    t.held = size_t(t.w) * size_t(t.h) * 4;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(target, s);
     SDL_FreeSurface(s);
     if (!tex) return false;
@@ -410,36 +414,44 @@ struct Renderer::Impl {
       if (!waiting) ReportOnce(d, why);
       return {};
     }
-    if (planning) return {};
     // A backdrop larger than the screen keeps only what shows (and a margin) for
-    // the compositor; should more of it come to show, it is made again whole.
-    int keep[4];
-    bool cut = path == Path::Soft && corners && ShownPart(corners, r->w, r->h, keep);
-    if (r->texture && cut &&
-        !static_cast<const SoftPicture*>(r->texture)->Holds(keep[0], keep[1], keep[2], keep[3])) {
-      SDL_RWops* rw = SDL_RWFromFile(d.file.c_str(), "rb");
-      SDL_Surface* again = rw ? IMG_LoadSizedSVG_RW(rw, r->w, 0) : nullptr;
-      if (rw) SDL_RWclose(rw);
-      Tex t;
-      if (Upload(again, t, false, true, keep)) {
-        rasters.AttachTexture(*r, t.tex);
-        ++remade;
+    // the compositor. Should more of it come to show, the workers make it whole
+    // again: a live frame draws what it holds meanwhile, an exact one waits.
+    // A planning walk (nothing is drawn, so nothing is cut) notes what a draw
+    // would have kept, so that it finds the same remakes.
+    int keep[4] = {0, 0, r->w, r->h};
+    bool soft = path != Path::Sdl;
+    bool cut = soft && corners && ShownPart(corners, r->w, r->h, keep);
+    bool more = false;
+    if (soft && r->texture && !r->pixels)
+      more =
+          !static_cast<const SoftPicture*>(r->texture)->Holds(keep[0], keep[1], keep[2], keep[3]);
+    else if (soft && planning && r->cut)
+      more = keep[0] < r->part[0] || keep[1] < r->part[1] || keep[2] > r->part[2] ||
+             keep[3] > r->part[3];
+    if (more) rasters.Remake(d, *r, live || planning ? RasterWait::Live : RasterWait::Exact);
+    if (planning) {
+      if (!r->texture && !r->cut && cut) {
+        r->cut = true;
+        std::copy(keep, keep + 4, r->part);
       }
+      return {};
     }
-    if (!r->texture) {
+    if (r->pixels) {
       // The texture takes the raster's pixels over (the compositor's in place).
       Tex t;
       if (!Upload(rasters.TakePixels(*r), t, false, true, cut ? keep : nullptr)) {
         ReportOnce(d, SDL_GetError());
         return {};
       }
-      rasters.AttachTexture(*r, t.tex);
+      rasters.AttachTexture(*r, t.tex, t.held);
     }
     return {r->texture, r->w, r->h};
   }
 
   // The part of a w x h picture whose rectangle lands on `corners` that shows
-  // in the view, widened by a margin, in its pixels; false when that is all of it.
+  // in the view, widened by a margin, in its pixels (`keep`, left as it is when
+  // the rectangle is flat); true when keeping only that part is worth it.
   bool ShownPart(const Vec2* corners, int w, int h, int* keep) const {
     Vec2 o = corners[3], du = corners[1] - corners[0], dv = corners[0] - corners[3];
     float det = du.x * dv.y - du.y * dv.x;
@@ -456,10 +468,16 @@ struct Renderer::Impl {
           x1 = std::min(float(w), u1 * float(w) + kMargin);
     float y0 = std::max(0.0f, v0 * float(h) - kMargin),
           y1 = std::min(float(h), v1 * float(h) + kMargin);
-    if (!(x0 > 0 || y0 > 0 || x1 < float(w) || y1 < float(h))) return false;
+    if (!(x1 > x0) || !(y1 > y0)) return false;
     keep[0] = int(std::floor(x0)), keep[1] = int(std::floor(y0));
     keep[2] = int(std::ceil(x1)), keep[3] = int(std::ceil(y1));
-    return keep[2] > keep[0] && keep[3] > keep[1];
+    if (!(x0 > 0 || y0 > 0 || x1 < float(w) || y1 < float(h))) return false;
+    // A picture smaller than half the view costs little whole, and it is most
+    // often one that moves across the edge (a balloon, a dragged tool): cut, it
+    // would be made again frame after frame as more of it came in. Nor is one
+    // cut to spare a quarter of it or less (the compositor's rule).
+    if (double(w) * double(h) * 2 < double(view.w) * double(view.h)) return false;
+    return (x1 - x0) * (y1 - y0) * 4 <= float(w) * float(h) * 3;
   }
 
   Tex* TextTexture(const std::string& text, int px, int wrap, TextAlign align) {
@@ -718,7 +736,6 @@ struct Renderer::Impl {
   void Build(int ow, int oh) {
     prepare = true;
     ++serial;
-    remade = 0;
     rasters.BeginFrame();
     stats.drawn = 0;
     Engine* e = Engine::TryGet();
@@ -742,6 +759,8 @@ struct Renderer::Impl {
     stats.mainThreadRasters = f.mainThread;
     stats.waiting = f.waiting;
     stats.scaled = f.scaled;
+    stats.scaledUp = f.scaledUp;
+    stats.partial = f.partial;
     stats.bytes = rasters.bytes();
   }
 
@@ -749,13 +768,17 @@ struct Renderer::Impl {
   void Finish() {
     Trim();
     CountRasters();
-    incomplete = stats.waiting > 0 || stats.scaled > 0;
-    stats.rasters += remade;
-    stats.textures = int(bitmaps.size() + texts.size()) + (dot.tex ? 1 : 0);
-    stats.bytes += dot.tex ? dot.bytes() : 0;
-    for (auto& [f, t] : bitmaps) stats.bytes += t.bytes();
-    for (auto& [k, t] : texts) stats.bytes += t.bytes();
-    stats.textures += rasters.count();
+    incomplete = stats.waiting > 0 || stats.scaled > 0 || stats.partial > 0;
+    stats.textures = int(bitmaps.size() + texts.size()) + (dot.tex ? 1 : 0) +
+                     (placeholder.tex ? 1 : 0) + rasters.count();
+    stats.bytes += dot.held + placeholder.held;
+    for (auto& [f, t] : bitmaps) stats.bytes += t.held;
+    for (auto& [k, t] : texts) stats.bytes += t.held;
+    // The frames of its own it draws into (a window's own surface is SDL's).
+    if (frame) stats.bytes += size_t(frameW) * size_t(frameH) * 4;
+    if (canvas) stats.bytes += size_t(canvasW) * size_t(canvasH) * 4;
+    for (const SDL_Surface* f : {ownFrame, offSurface})
+      if (f) stats.bytes += size_t(f->pitch) * size_t(f->h);
   }
 
   void DrawImage(Image& img, const LocalToOutput& map) {
@@ -979,6 +1002,8 @@ void Renderer::OnPhase(FramePhase phase) {
     c.framesWithMainThreadRasters += s.mainThreadRasters > 0;
     c.framesWaiting += s.waiting > 0;
     c.framesScaled += s.scaled > 0;
+    c.framesScaledUp += s.scaledUp > 0;
+    c.framesPartial += s.partial > 0;
     // As if the workers kept up with the frame rate: what is counted is only what
     // a frame needed that nobody asked for before it, whatever this machine's speed.
     WaitForRasters();

@@ -30,8 +30,12 @@
 // Sprites: PNGs are loaded once; SVGs are drawn from the raster cache
 // (engine/raster_cache.h) at the size they cover on the output. Once anything
 // has been drawn, every scene is rasterised ahead as it loads
-// (engine/raster_prepass.h), so its sprites are ready when its cover clears. A
-// sprite whose file cannot be drawn is logged once and drawn as the placeholder.
+// (engine/raster_prepass.h), so its sprites are ready when its cover clears. On
+// the compositor's path a picture larger than half the view keeps only what
+// shows and a margin; should more of it come to show (it moves, the window
+// grows), the workers make it whole again while a window's frames draw what it
+// holds. A sprite whose file cannot be drawn is logged once and drawn as the
+// placeholder.
 // Particle systems have no sprite: each particle is a soft round dot.
 #pragma once
 #include <cstdint>
@@ -56,9 +60,13 @@ struct RenderStats {
   int mainThreadRasters = 0;  // of them, made on the main thread: a hitch
   int waiting = 0;            // sprites left out: their raster was on the way
   int scaled = 0;             // sprites drawn from a raster of another size meanwhile
+  int scaledUp = 0;           // of them, from a smaller one (a stand-in): blurred
+  int partial = 0;            // cut pictures drawn as they are while made whole again
   int textures = 0;           // textures held
   int64_t damagedPixels = 0;  // pixels the last DrawOnto drew (0: nothing changed)
-  size_t bytes = 0;           // bytes of texture memory held (estimated)
+  // Memory the drawing holds: rasters (pixels, and textures or the compositor's
+  // pictures at what each keeps), PNGs, texts, and the frames drawn into.
+  size_t bytes = 0;
 };
 
 // Every frame of a run checked for rasters (SetCheckFrames).
@@ -66,8 +74,10 @@ struct RasterCheck {
   int frames = 0;
   int framesWithMainThreadRasters = 0;
   int mainThreadRasters = 0;
-  int framesWaiting = 0;  // frames where a sprite was left out for its raster
-  int framesScaled = 0;   // frames where a sprite stood in at another size
+  int framesWaiting = 0;   // frames where a sprite was left out for its raster
+  int framesScaled = 0;    // frames where a sprite stood in at another size
+  int framesScaledUp = 0;  // of them, frames where a smaller raster was enlarged
+  int framesPartial = 0;   // frames where a cut picture was being made whole again
 };
 
 class Renderer : public Subsystem {

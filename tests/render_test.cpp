@@ -332,6 +332,56 @@ TEST_F(RenderTest, ArtLargerThanTheScreenIsRasterisedOnceAndShowsWhereverItMoves
   EXPECT_EQ(renderer().stats().rasters, 0);
 }
 
+// More of a cut picture coming to show is made whole again by the workers: a
+// window's frame draws what the picture holds meanwhile and makes nothing on
+// the main thread; a walk that draws nothing (the scenario runner's check)
+// finds the same remake, whether the art moved or the window widened.
+TEST_F(RenderTest, ACutPictureIsMadeWholeAgainByTheWorkersAsMoreComesToShow) {
+  Load(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Wide", "position": [1500, 0, 0], "rect": {"size": [4000, 1000]},
+     "components": [{"type": "Image", "sprite": "Test/framed", "color": "#FF0000"}]}]})");
+  GameObject* wide = Find("Canvas/Wide");
+  Draw();
+  renderer().SetLiveRasters(true);
+  wide->transform.SetLocalPosition({-1500, 0, 0});
+  Draw();
+  EXPECT_EQ(renderer().stats().mainThreadRasters, 0);
+  EXPECT_EQ(renderer().stats().partial, 1);
+  EXPECT_EQ(At(0, 0), kBackground) << "the part that came to show is on its way";
+  renderer().WaitForRasters();
+  Draw();
+  EXPECT_EQ(renderer().stats().partial, 0);
+  EXPECT_EQ(At(0, 0), kRed);
+  Draw();
+  EXPECT_EQ(renderer().stats().rasters, 0);
+
+  // Without drawing: what a draw would have kept is noted, and more showing
+  // asks for the remake in the same way.
+  struct Case {
+    const char* what;
+    Vec3 at;
+    int w, h;
+  } cases[] = {{"moved", {1500, 0, 0}, 1920, 1080}, {"wider window", {-1500, 0, 0}, 2560, 1080}};
+  renderer().ReleaseTextures();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wide->transform.SetLocalPosition({-1500, 0, 0});
+    for (int settle = 0; settle < 2; ++settle) {
+      renderer().Prepare(1920, 1080);
+      renderer().WaitForRasters();
+    }
+    renderer().Prepare(1920, 1080);
+    EXPECT_EQ(renderer().stats().partial, 0);
+    wide->transform.SetLocalPosition(c.at);
+    renderer().Prepare(c.w, c.h);
+    EXPECT_EQ(renderer().stats().partial, 1);
+    EXPECT_EQ(renderer().stats().mainThreadRasters, 0);
+    renderer().WaitForRasters();
+    renderer().Prepare(c.w, c.h);
+    EXPECT_EQ(renderer().stats().partial, 0);
+  }
+}
+
 TEST_F(RenderTest, TheScreenExtendsTheReferenceAreaAsFarAsTheArtReaches) {
   struct Case {
     int w, h;
