@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/scenario_probes.h"
 #include "bench/alloc_counter.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -100,11 +101,15 @@ void BM_Render_Scene(benchmark::State& state, const std::string& scene, int w, i
   engine.RunFor(3);
   Renderer& r = *engine.GetSubsystem<Renderer>();
   r.SetDrawThreads(threads);
+  double undrawn = probes::ResidentMiB();
   for (int i = 0; i < 3; ++i) r.DrawOffScreen(w, h);
   for (auto _ : state) benchmark::DoNotOptimize(r.DrawOffScreen(w, h));
   state.counters["drawn"] = r.stats().drawn;
   state.counters["rasters"] = r.stats().rasters;
   state.counters["MB_textures"] = double(r.stats().bytes) / (1 << 20);
+  // Beside what the drawing says it holds, what the process grew by drawing
+  // (run one benchmark alone for a figure of that scene only).
+  state.counters["MB_resident_drawing"] = probes::ResidentMiB() - undrawn;
 }
 
 // A window's frame without a GPU once the scene rests but for one thing that
