@@ -363,7 +363,10 @@ Raster* RasterCache::Get(const SpriteData& d, float needW, float needH, std::str
   }
   near->r.used = m.serial;
   ++m.stats.scaled;
-  m.stats.scaledUp += float(near->r.w) < s.want - 0.5f;
+  // Enlarged past a third, a stand-in shows blurred; a sprite growing a step
+  // past the raster in hand does not.
+  bool blurred = float(near->r.w) * 4 < s.want * 3;
+  m.stats.scaledUp += blurred;
   return &near->r;
 }
 

@@ -59,7 +59,7 @@ struct RasterFrameStats {
   int mainThread = 0;  // of them, made on the calling thread
   int waiting = 0;     // live lookups that found nothing ready to draw
   int scaled = 0;      // live lookups drawn from a raster of another size
-  int scaledUp = 0;    // of them, from a smaller one: shown blurred
+  int scaledUp = 0;    // of them, from one under 3/4 of the size: blurred
   int partial = 0;     // live remakes: a cut picture drawn as it is meanwhile
 };
 

@@ -7,6 +7,7 @@
 
 namespace ht {
 
+class Component;
 class RasterCache;
 class Scene;
 
@@ -21,5 +22,16 @@ void RequestSceneRasters(Scene& scene, const Letterbox& lb, RasterCache& cache);
 // that the cache holds nothing of get a stand-in at their native size on the
 // output: a sprite a behaviour swaps in later has something to show at once.
 void RequestLoadedRasters(const Letterbox& lb, RasterCache& cache);
+
+// A graphic (an Image or a SpriteRenderer) became enabled on an active object:
+// a popup, a panel or a close-up set active during play, whose scene had it
+// hidden and so rasterised only a stand-in of it.
+void NoteShown(const Component& graphic);
+// The graphics noted since the last call that are still shown are asked for at
+// the size they cover on `lb` as the frame left them (at their unscaled size
+// while scaled to nothing: about to grow in), before the frame is drawn.
+void RequestShownRasters(const Letterbox& lb, RasterCache& cache);
+// Forgets the noted graphics (nothing draws).
+void ForgetShown();
 
 }  // namespace ht

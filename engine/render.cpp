@@ -987,9 +987,17 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
 
 void Renderer::OnPhase(FramePhase phase) {
   Impl& m = *impl_;
-  if (phase != FramePhase::EndFrame || !m.prepare) return;
+  if (phase != FramePhase::EndFrame) return;
+  if (!m.prepare) {
+    ForgetShown();
+    return;
+  }
+  Letterbox lb = Letterbox::Fit(Screen::width(), Screen::height());
+  // What was set active this frame (a popup, a panel), at its size: its scene
+  // had only a stand-in of it.
+  RequestShownRasters(lb, m.rasters);
   // Sprites a behaviour loaded this frame, to swap in later.
-  RequestLoadedRasters(Letterbox::Fit(Screen::width(), Screen::height()), m.rasters);
+  RequestLoadedRasters(lb, m.rasters);
   // The last frame drew a stand-in or left a sprite out: the picture changes
   // when its raster arrives, whatever the scene's state says.
   if (m.incomplete && m.rasters.Arrived()) RequestRedraw();

@@ -60,7 +60,7 @@ struct RenderStats {
   int mainThreadRasters = 0;  // of them, made on the main thread: a hitch
   int waiting = 0;            // sprites left out: their raster was on the way
   int scaled = 0;             // sprites drawn from a raster of another size meanwhile
-  int scaledUp = 0;           // of them, from a smaller one (a stand-in): blurred
+  int scaledUp = 0;           // of them, from one under 3/4 the size (a stand-in): blurred
   int partial = 0;            // cut pictures drawn as they are while made whole again
   int textures = 0;           // textures held
   int64_t damagedPixels = 0;  // pixels the last DrawOnto drew (0: nothing changed)
@@ -76,7 +76,7 @@ struct RasterCheck {
   int mainThreadRasters = 0;
   int framesWaiting = 0;   // frames where a sprite was left out for its raster
   int framesScaled = 0;    // frames where a sprite stood in at another size
-  int framesScaledUp = 0;  // of them, frames where a smaller raster was enlarged
+  int framesScaledUp = 0;  // of them, frames where a stand-in showed enlarged, blurred
   int framesPartial = 0;   // frames where a cut picture was being made whole again
 };
 

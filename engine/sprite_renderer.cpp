@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/raster_prepass.h"
 
 namespace ht {
 namespace {
@@ -41,6 +42,7 @@ int SortingLayerIndex(std::string_view name) {
 // ---- SpriteRenderer -------------------------------------------------------------------
 void SpriteRenderer::OnEnable() {
   if (World2D* w = TheWorld()) w->Add(this);
+  NoteShown(*this);
 }
 void SpriteRenderer::OnDisable() {
   if (World2D* w = TheWorld()) w->Remove(this);

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/raster_prepass.h"
 #include "engine/screen.h"
 
 namespace ht {
@@ -251,6 +252,10 @@ void Image::Awake() {
                " for " + EnumInfo<FillMethod>::names[int(fillMethod)]);
     fillOrigin = std::clamp(fillOrigin, 0, maxOrigin);
   }
+}
+
+void Image::OnEnable() {
+  NoteShown(*this);
 }
 
 void Text::Awake() {

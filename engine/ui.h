@@ -174,6 +174,8 @@ class Image : public Graphic, public SpriteTarget {
   void SetAnimatedSprite(const Sprite& s) override { sprite = s; }
   // Checks fillOrigin against fillMethod (logged, clamped).
   void Awake() override;
+  // Shown: its raster is asked for at its size before the frame is drawn.
+  void OnEnable() override;
 };
 
 class Text : public Graphic {

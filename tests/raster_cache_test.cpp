@@ -196,12 +196,20 @@ TEST(RasterPrepass, ASceneLoadsWithItsRastersOnTheWay) {
   EXPECT_EQ(r.stats().waiting, 0);
   EXPECT_EQ(r.stats().scaled, 0) << "the shown sprite was made at its size";
 
+  // Set active during play: its size is asked for before the frame is drawn.
   GameObject* hidden = engine.scenes().activeScene()->roots()[0]->children()[1].get();
   hidden->SetActive(true);
   engine.Step();
+  r.WaitForRasters();
+  r.Prepare();
+  EXPECT_EQ(r.stats().mainThreadRasters, 0);
+  EXPECT_EQ(r.stats().scaled, 0) << "made at its size, not only its stand-in";
+
+  hidden->transform.SetLocalScale({2, 2, 1});
   SDL_FreeSurface(r.RenderToSurface());
   EXPECT_EQ(r.stats().mainThreadRasters, 0);
-  EXPECT_EQ(r.stats().scaled, 1) << "its stand-in shows while its size is made";
+  EXPECT_EQ(r.stats().scaled, 1) << "the raster in hand stands in while twice the size is made";
+  EXPECT_EQ(r.stats().scaledUp, 1) << "enlarged";
   // Nothing in the scene changes when the raster arrives: the renderer asks
   // an idle window to draw again.
   uint64_t shown = SamplePicture().fingerprint;
