@@ -414,8 +414,8 @@ struct Renderer::Impl {
       if (!waiting) ReportOnce(d, why);
       return {};
     }
-    // A backdrop larger than the screen keeps only what shows (and a margin) for
-    // the compositor. Should more of it come to show, the workers make it whole
+    // A backdrop of half the view or more keeps only what shows (and a margin)
+    // for the compositor. Should more of it come to show, the workers make it whole
     // again: a live frame draws what it holds meanwhile, an exact one waits.
     // A planning walk (nothing is drawn, so nothing is cut) notes what a draw
     // would have kept, so that it finds the same remakes.
