@@ -135,6 +135,8 @@ class Runner {
     if (!in) return ScriptError(0, "cannot read the script");
     int line = 0;
     if (std::string err = Parse(in, line); !err.empty()) return ScriptError(line, err);
+    // A script plays the same on any machine: online unless --offline says not.
+    if (!engine_.config().offline) probes::SetNetwork("online");
     double settled = 0;
     // Every frame is walked as a window would draw it, to show that no sprite
     // was rasterised on the main thread during play.
@@ -241,6 +243,7 @@ class Runner {
         {"key", 1, 1, "", &Runner::CheckKey, &Runner::RunKey},
         {"window", 1, 1, "", &Runner::CheckWindow, &Runner::RunWindow},
         {"focus", 1, 1, "", &Runner::CheckFocus, &Runner::RunFocus},
+        {"network", 1, 1, "", &Runner::CheckNetwork, &Runner::RunNetwork},
         {"call", 1, 2, "", &Runner::CheckCall, &Runner::RunCall},
         {"expect", 3, kAny, "expect EXPR OP VALUE", &Runner::CheckExpect, &Runner::RunExpect},
         {"print", 1, kAny, "print EXPR", nullptr, &Runner::RunPrint},
@@ -333,6 +336,10 @@ class Runner {
   }
   std::string CheckFocus(const Line& l) const {
     return l.words[1] == "gained" || l.words[1] == "lost" ? "" : "focus gained|lost";
+  }
+  std::string CheckNetwork(const Line& l) const {
+    const std::string& w = l.words[1];
+    return w == "online" || w == "offline" || w == "device" ? "" : "network online|offline|device";
   }
   std::string CheckCall(const Line& l) const {
     const std::string& sel = l.words[1];
@@ -649,6 +656,10 @@ class Runner {
   }
   int RunFocus(const Line& l) {
     engine_.SendFocus(l.words[1] == "gained");
+    return kScenarioPassed;
+  }
+  int RunNetwork(const Line& l) {
+    probes::SetNetwork(l.words[1]);
     return kScenarioPassed;
   }
   int RunCall(const Line& l) {

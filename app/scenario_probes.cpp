@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "engine/audio.h"
 #include "engine/camera.h"
+#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/object.h"
@@ -147,6 +149,14 @@ std::string UseServicesFile(const std::string& path) {
   services::Services::SetServicesFile(path);
   services::Services::Get().Configure(std::move(parsed.settings));
   return "";
+}
+
+void SetNetwork(const std::string& state) {
+  if (state == "device")
+    Application::SetOfflineOverride(std::nullopt);
+  else
+    Application::SetOfflineOverride(state == "offline");
+  if (services::Services* hub = services::Services::TryGet()) hub->CheckOnline();
 }
 
 double ResidentMiB() {

@@ -27,6 +27,9 @@ bool Screenshot(const std::string& path);
 std::string AnalyticsEvents(const std::string& query);
 // Rebuilds the services from a services file; the error when it is refused.
 std::string UseServicesFile(const std::string& path);
+// The device's network from now on: "online", "offline", or "device" (what the
+// machine and --offline say). The services see it at once.
+void SetNetwork(const std::string& state);
 // This process's resident memory in MiB.
 double ResidentMiB();
 // Whether memory that had settled at `settled` MiB has grown past what settling

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "monetization/layer.h"
+#include "monetization/platform/clients.h"
 
 namespace ht {
 
@@ -35,7 +36,8 @@ void NoInternetDialog::quite() {
 }
 
 void NoInternetDialog::retry() {
-  if (Application::internetReachability() != NetworkReachability::NotReachable) {
+  // The same answer the manager's network check got (a services file may fix it).
+  if (services::NetworkReachable()) {
     if (GameObject* panel = CurrentPanel()) panel->SetActive(false);
     gameObject()->SetActive(false);
     return;

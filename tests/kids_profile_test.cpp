@@ -135,7 +135,7 @@ TEST_F(KidsFrontEndTest, NoConsentQuestionAndNoRateCardOnAChildsScreen) {
 
 // The start-up scene with its services manager, the services simulated from a
 // file with every format filled and a 30 s close time, the profile on or off.
-class KidsGatesTest : public EngineTest {
+class KidsGatesTest : public OnlineEngineTest {
  public:
   using EngineTest::log_;
   using EngineTest::Seconds;

@@ -45,7 +45,7 @@ std::string Scene() {
           {"name": "Label", "components": [{"type": "Text"}]}]}]}]}]}]})";
 }
 
-class RatingTest : public EngineTest {
+class RatingTest : public OnlineEngineTest {
  protected:
   void SetUp() override { Start({}); }
   void Start(services::SimReviewConfig review) {
@@ -212,7 +212,7 @@ TEST_F(RatingTest, ADisabledReviewIsNeitherPreparedNorLaunched) {
 
 // ---- app update ----
 
-class UpdateTest : public EngineTest {
+class UpdateTest : public OnlineEngineTest {
  protected:
   void Run(services::SimUpdateConfig update) {
     services::ServicesSettings settings;

@@ -228,7 +228,7 @@ services::AdPaidValue Max(const char* unit, const char* format, const char* netw
   return v;
 }
 
-class AttributionTest : public EngineTest {
+class AttributionTest : public OnlineEngineTest {
  protected:
   void SetUp() override {
     folder = TempFolder("attribution");

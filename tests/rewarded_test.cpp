@@ -23,7 +23,7 @@ struct Outcome {
   bool showFails = false;
 };
 
-class RewardedTest : public EngineTest {
+class RewardedTest : public OnlineEngineTest {
  protected:
   // Both networks up, analytics ready, the consent chain held so nothing else starts.
   void Start(Outcome o, bool admob, bool rvInterAdmob = true) {

@@ -1,6 +1,7 @@
 // The services layer against its simulated clients: the services file and its
 // errors, the interstitial interval, the open-ad session and pause gates, a
-// banner hidden while it loads, remote values of the wrong type, and the real
+// banner hidden while it loads, remote values of the wrong type, every client on
+// a device without a connection, and the real
 // remote-configuration client against a local HTTP server.
 #include "monetization/platform/services.h"
 
@@ -25,6 +26,7 @@
 #include "monetization/platform/analytics_file.h"
 #include "monetization/platform/http.h"
 #include "monetization/platform/remote_config.h"
+#include "monetization/platform/services_rest.h"
 #include "monetization/platform/simulation.h"
 #include "monetization/tessivo.h"
 #include "tests/testkit.h"
@@ -133,7 +135,7 @@ const char* kServicesScene = R"({"objects": [
      {"name": "MaxBanners", "components": [{"type": "MaxBanners"}]},
      {"name": "OpenAdBG", "active": false}]}]})";
 
-class ServicesTest : public EngineTest {
+class ServicesTest : public OnlineEngineTest {
  protected:
   // The services from `text` (a services file), then the manager's scene.
   void Start(const char* text = "{}") {
@@ -567,6 +569,173 @@ TEST_F(ServicesTest, ACollapsibleAdmobBannerFoldsTowardsItsEdge) {
   EXPECT_EQ(S().display().bannersShown(), 1);
 }
 
+// ---- without a connection -----------------------------------------------------------------------
+void SetOnline(bool online) {
+  Application::SetOfflineOverride(!online);
+  services::Services::Get().CheckOnline();
+}
+
+// Every format of both networks, with the connection there or not when the
+// request goes out and when its answer would come: only a request that had the
+// connection all along fills; the others fail with the network's own
+// no-connection error and nothing reaches the screen.
+TEST_F(ServicesTest, AnAdLoadsOnlyWithTheConnectionFromRequestToAnswer) {
+  Start(R"({"consent": {"adsAllowed": false}})");
+  struct Link {
+    bool atRequest, atAnswer;
+  };
+  struct Net {
+    services::AdNetwork& net;
+    const char* noConnection;
+  };
+  for (Net n : {Net{S().admob(), services::kAdmobNoConnection},
+                Net{S().max(), services::kMaxNoConnection}}) {
+    n.net.Initialize({}, nullptr);
+    Seconds(1);
+    for (int f = 0; f < services::kAdUnitFormats; ++f) {
+      auto format = services::AdUnitFormat(f);
+      for (Link l : {Link{false, false}, Link{false, true}, Link{true, false}, Link{true, true}}) {
+        SCOPED_TRACE(n.net.name() + " " + services::AdUnitFormatKey(format) +
+                     (l.atRequest ? " online" : " offline") + " at the request," +
+                     (l.atAnswer ? " online" : " offline") + " at the answer");
+        SetOnline(l.atRequest);
+        bool loaded = false;
+        std::string failed;
+        services::AdListener listen;
+        listen.loaded = [&](services::AdId) { loaded = true; };
+        listen.loadFailed = [&](services::AdId, const std::string& e) { failed = e; };
+        services::AdRequest request;
+        request.unitId = "unit";
+        services::AdId id = n.net.Load(format, request, listen);
+        Frames(1);
+        SetOnline(l.atAnswer);
+        Seconds(2);
+        bool fills = l.atRequest && l.atAnswer;
+        EXPECT_EQ(loaded, fills);
+        EXPECT_EQ(failed, fills ? "" : n.noConnection);
+        EXPECT_EQ(n.net.IsReady(id), fills && services::IsFullScreen(format));
+        EXPECT_EQ(S().display().bannersShown(), fills && !services::IsFullScreen(format));
+        EXPECT_FALSE(n.net.Show(id, "p") && !fills);
+        Seconds(4);
+        n.net.Destroy(id);
+      }
+    }
+  }
+}
+
+// The layer started offline: the start-up open ad's failed load leaves the
+// splash at once and dates the last ad an interval back; interstitials fail,
+// retry after 2, 4, 8 s and show nothing; the first retry after the connection
+// is back loads one, and the next request shows it.
+TEST_F(ServicesTest, OfflineTheAdClocksRunAsForAFailedLoadAndTheConnectionBackFillsAgain) {
+  SetOnline(false);
+  Start(R"({"adNetworks": {"MAX": {"initDelay": 0}}})");
+  Seconds(3);
+  EXPECT_TRUE(log_.Contains("Tessivo: Failed to load the open ad. (reason: {0}) " +
+                            std::string(services::kMaxNoConnection)));
+  EXPECT_TRUE(log_.Contains("Tessivo: Setting LAST at onOpenAdFailed"));
+  EXPECT_FALSE(log_.Contains("Scene Switched after Waiting for Ad."));
+  Tessivo* t = T();
+  t->initTessivo(0, 1, false);
+  InterestitialsManager* m = InterestitialsManager::Instance();
+  Seconds(7);
+  EXPECT_EQ(m->retryAttempt, 3);
+  EXPECT_EQ(m->retryDelay, 8);
+  EXPECT_FALSE(t->ShowInterestitial("interestitial", nullptr));
+  Seconds(0.5);  // the request's own load fails too
+  EXPECT_FALSE(S().display().fullScreenShowing());
+  int failures = m->retryAttempt;
+  EXPECT_EQ(failures, 4);
+  SetOnline(true);
+  Seconds(10);
+  EXPECT_EQ(m->retryAttempt, failures);  // the retry after the showing request filled
+  EXPECT_TRUE(log_.Contains("Tessivo: Inter Ad Loaded."));
+  EXPECT_TRUE(t->ShowInterestitial("interestitial", nullptr));
+  Frames(2);
+  EXPECT_TRUE(S().display().fullScreenShowing());
+}
+
+// What else would go to the network: offline each fails in its own way and
+// reports no success; online again, the same call succeeds.
+TEST_F(ServicesTest, OfflineEveryOtherClientFailsCleanlyAndWorksOnceTheConnectionIsBack) {
+  Start(R"({"consent": {"adsAllowed": false},
+            "remoteConfig": {"fetchDelay": 0.2, "values": {"SDK_adTimerInter": 45}}})");
+  services::ServicesSettings settings;
+  services::SimUpdateConfig& update = settings.Edit<services::UpdateSection>().config;
+  update.available = true;
+  update.checkSeconds = 0.1;
+  update.downloadSeconds = 0.2;
+  auto clients = services::MakeSimulatedClients(settings, "", false);
+  struct Case {
+    const char* what;
+    std::function<std::string()> run;  // what the client answered
+    std::string offline, online;
+  };
+  auto task = [this](services::StoreTaskPtr t) {
+    Seconds(1);
+    return t->isDone() ? t->error().empty() ? std::string("ok") : t->error() : "pending";
+  };
+  services::RemoteConfigClient& rc = S().remoteConfig();
+  Case cases[] = {
+      {"consent update",
+       [&] {
+         std::string error = "pending";
+         S().consent().RequestInfoUpdate(true, [&](const std::string& e) { error = e; });
+         Seconds(1);
+         return error.empty() ? std::string("ok") : error;
+       },
+       services::kConsentNoConnection, "ok"},
+      {"remote fetch",
+       [&] {
+         std::string got = "pending";
+         rc.Fetch(0, [&](bool ok) {
+           rc.Activate([&, ok](bool) {
+             got = std::string(ok ? "fetched " : "not fetched ") +
+                   rc.GetValue("SDK_adTimerInter").value.dump();
+           });
+         });
+         Seconds(1);
+         return got;
+       },
+       "not fetched null", "fetched 45"},
+      {"update check",
+       [&] {
+         auto info = std::make_shared<services::AppUpdateInfo>();
+         return task(clients.update->GetAppUpdateInfo(info));
+       },
+       services::kStoreNoConnection, "ok"},
+      {"update download",
+       [&] {
+         return task(clients.update->StartUpdate(services::AppUpdateInfo{true, 0, 0}, {}));
+       },
+       services::kStoreNoConnection, "ok"},
+      {"attribution start",
+       [&] {
+         clients.attribution->Start();
+         Seconds(1.5);
+         int status = 0;
+         std::string got = clients.attribution->TakeRequestResponse(&status)
+                               ? "status " + std::to_string(status)
+                               : "no answer";
+         SetOnline(true);
+         Seconds(1.5);
+         // A start made offline is answered once the connection is back.
+         if (got == "no answer" && clients.attribution->TakeRequestResponse(&status))
+           got += ", then status " + std::to_string(status);
+         return got;
+       },
+       "no answer, then status 200", "status 200"},
+  };
+  for (const Case& c : cases) {
+    for (bool online : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (online ? " online" : " offline"));
+      SetOnline(online);
+      EXPECT_EQ(c.run(), online ? c.online : c.offline);
+    }
+  }
+  EXPECT_TRUE(log_.Contains("Remote configuration fetch failed: no network connection"));
+}
+
 // ---- the real remote-configuration client -----------------------------------------------------
 class RemoteServer : public ServicesTest {
  protected:
@@ -597,6 +766,23 @@ class RemoteServer : public ServicesTest {
       if (!done) ::usleep(2000);
     }
     return -1;
+  }
+  // An uploader to the server's collector in batches of two, with four lines to send.
+  std::unique_ptr<services::AnalyticsFile> FourEventsToUpload() {
+    services::AnalyticsSection s;
+    s.uploadURL = Url("/collect");
+    s.uploadBatch = 2;
+    s.uploadInterval = 0.2;
+    auto a = std::make_unique<services::AnalyticsFile>(S(), s, "");
+    for (int i = 0; i < 4; ++i) a->LogEvent("E" + std::to_string(i), {});
+    return a;
+  }
+  // Plays frames, giving the worker threads time, while `more` holds, for at most `seconds`.
+  void PlayWhile(const std::function<bool()>& more, double seconds) {
+    for (int frames = 0; more() && frames < int(60 * seconds); ++frames) {
+      Frames(1);
+      ::usleep(5000);
+    }
   }
   FILE* pipe_ = nullptr;
   int port_ = 0, pid_ = 0;
@@ -636,24 +822,42 @@ TEST_F(RemoteServer, ASlowAFailingAndAGarbledAnswerKeepTheDefaultsAndNeverHoldAF
 }
 
 TEST_F(RemoteServer, AnalyticsUploadsInBatchesAndRetriesARefusedOneWithoutHoldingAFrame) {
-  services::AnalyticsSection s;
-  s.uploadURL = Url("/collect");
-  s.uploadBatch = 2;
-  s.uploadInterval = 0.2;
-  services::AnalyticsFile a(S(), s, "");
-  for (int i = 0; i < 4; ++i) a.LogEvent("E" + std::to_string(i), {});
+  auto a = FourEventsToUpload();
   // The first batch is refused and retried 2 s later; the frames go on meanwhile.
-  int frames = 0;
-  for (; a.uploaded() < 4 && frames < 60 * 15; ++frames) {
-    Frames(1);
-    ::usleep(5000);
-  }
-  EXPECT_EQ(a.uploaded(), 4u);
+  PlayWhile([&] { return a->uploaded() < 4; }, 15);
+  EXPECT_EQ(a->uploaded(), 4u);
   services::HttpResult r = services::HttpGet(Url("/collected"), 5);
   ASSERT_TRUE(r.ok()) << r.error;
   auto j = nlohmann::json::parse(r.body);
   EXPECT_EQ(j["lines"], 4);
   EXPECT_GE(j["posts"].get<int>(), 3);
+}
+
+TEST_F(RemoteServer, OfflineNothingGoesOutAndTheAnalyticsLinesLeaveOnceTheConnectionIsBack) {
+  SetOnline(false);
+  services::HttpRemoteConfig rc(S(), "", Url("/good"), 5);
+  rc.SetDefaults({{"SDK_adTimerInter", 0}}, nullptr);
+  bool ok = true;
+  ASSERT_GE(FetchAndActivate(rc, ok), 0);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(rc.GetValue("SDK_adTimerInter").AsLong(), 0);
+  auto a = FourEventsToUpload();
+  PlayWhile([] { return true; }, 1);
+  EXPECT_EQ(a->uploaded(), 0u);
+  auto collected = [&] {
+    services::HttpResult r = services::HttpGet(Url("/collected"), 5);
+    EXPECT_TRUE(r.ok()) << r.error;
+    return r.ok() ? nlohmann::json::parse(r.body) : nlohmann::json();
+  };
+  EXPECT_EQ(collected()["posts"], 0);
+  SetOnline(true);
+  // The server refuses the first batch; the lines all go all the same.
+  PlayWhile([&] { return a->uploaded() < 4; }, 15);
+  EXPECT_EQ(a->uploaded(), 4u);
+  EXPECT_EQ(collected()["lines"], 4);
+  ASSERT_GE(FetchAndActivate(rc, ok), 0);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(rc.GetValue("SDK_adTimerInter").AsLong(), 45);
 }
 
 TEST(RemoteConfigBody, ParsesEntriesAndRefusesWhatItCannotRead) {

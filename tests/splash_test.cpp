@@ -49,7 +49,9 @@ class StartUpTest : public ::testing::Test {
     c.offline = true;
     c.prefsPath = path_;
     Engine e(c);
-    // Ad consent refused: no start-up ad leaves the scene before the game's own timer.
+    // Online, with ad consent refused: no start-up ad leaves the scene before the
+    // game's own timer (offline the consent update fails and the chain goes on).
+    Application::SetOfflineOverride(false);
     services::ServicesSettings refused;
     refused.Edit<services::ConsentSection>().adsAllowed = false;
     services::Services::Get().Configure(std::move(refused));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
@@ -50,6 +51,13 @@ class EngineTest : public ::testing::Test {
 
   LogCapture log_;
   Engine engine_;
+};
+
+// The same on a device that is online: the services' simulated clients (ad
+// networks, remote configuration, the store) reach their servers.
+class OnlineEngineTest : public EngineTest {
+ protected:
+  OnlineEngineTest() { Application::SetOfflineOverride(false); }
 };
 
 // Records lifecycle calls as "<name>.<call>" into a shared journal.

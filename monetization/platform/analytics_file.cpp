@@ -85,6 +85,10 @@ size_t AnalyticsFile::uploaded() const {
   return uploaded_;
 }
 
+namespace {
+constexpr double kOfflinePollSeconds = 1;
+}
+
 void AnalyticsFile::UploadLoop() {
   using namespace std::chrono;
   double retryDelay = 0;
@@ -95,6 +99,12 @@ void AnalyticsFile::UploadLoop() {
       return stop_ || (retryDelay == 0 && outbox_.size() >= size_t(s_.uploadBatch));
     });
     if (stop_ || outbox_.empty()) continue;
+    // Offline nothing is sent: the lines wait, and the connection is looked for
+    // again a second later, so they go as soon as it is back.
+    if (!hub_.onlineForWorkers()) {
+      retryDelay = kOfflinePollSeconds;
+      continue;
+    }
     size_t n = std::min(outbox_.size(), size_t(s_.uploadBatch));
     std::string body = "[";
     for (size_t i = 0; i < n; ++i) body += (i ? "," : "") + outbox_[i];

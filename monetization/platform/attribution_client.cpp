@@ -42,7 +42,9 @@ void JsonLinesAttributionClient::Init(const std::string& devKey, const std::stri
 
 void JsonLinesAttributionClient::Start() {
   started_ = true;
-  responsePending_ = true;  // the start's request answers at once here
+  // The start's request answers once it reaches the service: at once here when
+  // the device is online, else when the connection comes back.
+  startRequestOut_ = true;
   Write(Json{{"call", "start"}}.dump());
 }
 
@@ -73,8 +75,8 @@ void JsonLinesAttributionClient::Log(const std::string& tag, const std::string& 
 }
 
 bool JsonLinesAttributionClient::TakeRequestResponse(int* statusCode) {
-  if (!responsePending_) return false;
-  responsePending_ = false;
+  if (!startRequestOut_ || !NetworkReachableLately()) return false;
+  startRequestOut_ = false;
   if (statusCode) *statusCode = 200;
   return true;
 }

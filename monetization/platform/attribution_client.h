@@ -30,7 +30,8 @@ class AttributionClient {
   virtual void LogAdRevenue(const AdRevenueRecord& record) = 0;
   virtual void SetUninstallToken(const std::string& token) = 0;
   virtual void Log(const std::string& tag, const std::string& text) = 0;
-  // A status code of the last request, when one has arrived since the last call.
+  // A status code of the last request, when one has arrived since the last call;
+  // a request made offline waits for the connection and only then answers.
   virtual bool TakeRequestResponse(int* statusCode) = 0;
 };
 
@@ -61,7 +62,7 @@ class JsonLinesAttributionClient : public AttributionClient {
   bool debug_ = false;
   bool adRevenueDebug_ = false;
   bool started_ = false;
-  bool responsePending_ = false;
+  bool startRequestOut_ = false;  // sent, not yet answered
   int revenue_ = 0;
 };
 

@@ -44,6 +44,24 @@ class Reachability {
   virtual bool IsReachable() const = 0;
 };
 
+// Whether the current engine's services reach the network now (main thread).
+// Every simulated client that would go to the network asks this first, so a
+// device without a connection fails where a real client would. Without an
+// engine (tools) the network counts as there.
+bool NetworkReachable();
+// The same as last seen (at most a second old, any thread), for checks made
+// every frame.
+bool NetworkReachableLately();
+
+// What each kind of client reports when the device has no connection: the
+// networks' own codes for it, and the consent form's.
+constexpr const char* kAdmobNoConnection =
+    "Network error: the ad request was unsuccessful due to network connectivity. (code 2)";
+constexpr const char* kMaxNoConnection = "NO_NETWORK: the device has no connection (code -1009)";
+constexpr const char* kConsentNoConnection =
+    "Error making request: the consent information needs a connection";
+constexpr const char* kNoConnection = "no network connection";
+
 // ---- analytics ----------------------------------------------------------------------
 using ParamValue = std::variant<int64_t, double, std::string>;
 using Params = std::vector<std::pair<std::string, ParamValue>>;

@@ -173,6 +173,14 @@ void RemoteConfigStore::Fetch(double maxAgeSeconds, Done done) {
     });
     return;
   }
+  // A kept copy young enough is used offline too; anything else needs the network.
+  if (!NetworkReachable()) {
+    Log::Warning(std::string("Remote configuration fetch failed: ") + kNoConnection);
+    hub_.Post([done = std::move(done)] {
+      if (done) done(false);
+    });
+    return;
+  }
   fetching_ = true;
   FetchNow([this, done = std::move(done)](RemoteConfigParse p) {
     fetching_ = false;

@@ -136,6 +136,7 @@ void Services::Build() {
   const auto& s = settings_;
   consent_ = std::make_unique<SimulatedConsent>(*this, s.Get<ConsentSection>());
   reachability_ = std::make_unique<SimulatedReachability>(s.Get<ReachabilitySection>());
+  onlineCheckedAt_ = -1;
   const std::string& data = dataDir();
   analytics_ = std::make_unique<AnalyticsFile>(*this, s.Get<AnalyticsSection>(),
                                                data.empty() ? "" : data + "/analytics.jsonl");
@@ -162,6 +163,23 @@ RemoteConfigClient& Services::remoteConfig() {
       remote_ = std::make_unique<SimulatedRemoteConfig>(*this, cache, rc);
   }
   return *remote_;
+}
+
+bool Services::CheckOnline() {
+  bool online = reachability_->IsReachable();
+  onlineForWorkers_.store(online, std::memory_order_release);
+  onlineCheckedAt_ = unscaledNow();
+  return online;
+}
+
+bool NetworkReachable() {
+  if (!Engine::TryGet()) return true;
+  return Services::Get().CheckOnline();
+}
+
+bool NetworkReachableLately() {
+  Services* hub = Services::TryGet();
+  return hub ? hub->onlineForWorkers() : true;
 }
 
 void Services::Post(std::function<void()> f) {
@@ -207,6 +225,8 @@ void Services::Pump() {
     for (auto& t : due_) t.f();
     due_.clear();
   }
+  // Listing the interfaces is a system call: once a second is enough for workers.
+  if (onlineCheckedAt_ < 0 || now - onlineCheckedAt_ >= 1.0) CheckOnline();
   display_->Tick(now);
 }
 

@@ -75,6 +75,12 @@ class Services {
   double Now() const;
   double unscaledNow() const;
 
+  // Reachability as worker threads may read it: refreshed from the main thread
+  // by every reachability check and at least once a second by the pump.
+  bool onlineForWorkers() const { return onlineForWorkers_.load(std::memory_order_acquire); }
+  // Asks the reachability client now (main thread) and refreshes the workers' copy.
+  bool CheckOnline();
+
  private:
   void Build();
   struct Timer {
@@ -98,6 +104,8 @@ class Services {
   std::atomic<bool> anyPosted_{false};
   double epoch_ = 0;
   double unscaledAtStart_ = 0;
+  std::atomic<bool> onlineForWorkers_{true};
+  double onlineCheckedAt_ = -1;
 };
 
 }  // namespace ht::services

@@ -1,5 +1,6 @@
 #include "monetization/platform/simulated.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/device.h"
@@ -112,7 +113,11 @@ std::string MaskSecret(const std::string& secret) {
 // ---- consent ---------------------------------------------------------------------------
 void SimulatedConsent::RequestInfoUpdate(bool underAgeOfConsent, Done done) {
   (void)underAgeOfConsent;
-  hub_.After(s_.delay, [this, done = std::move(done)] { done(s_.updateError); });
+  // The form's server answers the update; without a connection it never does.
+  bool online = NetworkReachable();
+  hub_.After(s_.delay, [this, online, done = std::move(done)] {
+    done(!online ? std::string(kConsentNoConnection) : s_.updateError);
+  });
 }
 
 void SimulatedConsent::LoadAndShowConsentFormIfRequired(Done done) {
@@ -128,6 +133,11 @@ bool SimulatedReachability::IsReachable() const {
 }
 
 // ---- ad networks -----------------------------------------------------------------------
+namespace {
+// How long a network takes to find that the device has no connection.
+constexpr double kNoConnectionSeconds = 0.1;
+}  // namespace
+
 SimulatedAdNetwork::SimulatedAdNetwork(Services& hub, std::string name, PositionCodes codes,
                                        NetworkSim sim, double defaultCloseAfter)
     : hub_(hub),
@@ -180,6 +190,8 @@ AdPaidValue SimulatedAdNetwork::PaidFor(const Ad& ad) const {
 
 AdId SimulatedAdNetwork::Load(AdUnitFormat format, const AdRequest& request, AdListener listener) {
   AdId id = next_++;
+  // A request needs the connection when it goes out and until its answer comes.
+  bool onlineAtRequest = NetworkReachable();
   if (request.childDirected)
     ht::Log::Info(name_ + ": " + AdUnitFormatKey(format) +
                   " request tagged child-directed, under the age of consent" +
@@ -189,9 +201,16 @@ AdId SimulatedAdNetwork::Load(AdUnitFormat format, const AdRequest& request, AdL
   fresh.request = request;
   fresh.listener = std::move(listener);
   ads_[id] = std::move(fresh);
-  auto complete = [this, id](Ad& ad) {
+  auto complete = [this, id, onlineAtRequest](Ad& ad) {
     if (ad.state != State::Loading) return;
     const FormatSim& f = sim_.format(ad.format);
+    if (!onlineAtRequest || !NetworkReachable()) {
+      ad.state = State::Failed;
+      if (ad.listener.loadFailed)
+        ad.listener.loadFailed(
+            id, codes_ == PositionCodes::AdMob ? kAdmobNoConnection : kMaxNoConnection);
+      return;
+    }
     if (!f.fill) {
       ad.state = State::Failed;
       if (ad.listener.loadFailed) ad.listener.loadFailed(id, "No fill");
@@ -213,13 +232,14 @@ AdId SimulatedAdNetwork::Load(AdUnitFormat format, const AdRequest& request, AdL
         if (a.listener.clicked) a.listener.clicked(id, PaidFor(a));
       });
   };
+  // Without a connection the request fails as soon as the network tries to send it.
+  double delay = onlineAtRequest ? sim_.format(format).loadDelay
+                                 : std::min(sim_.format(format).loadDelay, kNoConnectionSeconds);
   if (initialized_)
-    Later(id, sim_.format(format).loadDelay, complete);
+    Later(id, delay, complete);
   else
     // Held until the network is up; Initialize starts the clock.
-    initWaiters_.push_back([this, id, complete, delay = sim_.format(format).loadDelay] {
-      Later(id, delay, complete);
-    });
+    initWaiters_.push_back([this, id, complete, delay] { Later(id, delay, complete); });
   return id;
 }
 

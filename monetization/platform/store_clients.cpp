@@ -1,6 +1,7 @@
 #include "monetization/platform/store_clients.h"
 
 #include "engine/log.h"
+#include "monetization/platform/clients.h"
 #include "monetization/platform/link_out.h"
 
 namespace ht::services {
@@ -29,6 +30,8 @@ StoreTaskPtr SimulatedReviewClient::LaunchReviewFlow(const PlayReviewInfo& info)
 }
 
 StoreTaskPtr SimulatedAppUpdateClient::GetAppUpdateInfo(std::shared_ptr<AppUpdateInfo> info) {
+  // The store answers from its server: offline there is nothing to learn.
+  if (!NetworkReachable()) return StoreTask::After(config_.checkSeconds, kStoreNoConnection);
   if (info && config_.checkError.empty())
     *info = AppUpdateInfo{config_.available, config_.stalenessDays, config_.priority};
   return StoreTask::After(config_.checkSeconds, config_.checkError);
@@ -37,6 +40,10 @@ StoreTaskPtr SimulatedAppUpdateClient::GetAppUpdateInfo(std::shared_ptr<AppUpdat
 StoreTaskPtr SimulatedAppUpdateClient::StartUpdate(const AppUpdateInfo& info,
                                                    const AppUpdateOptions&) {
   if (!info.updateAvailable) return StoreTask::After(0, "ERROR_UPDATE_UNAVAILABLE");
+  if (!NetworkReachable()) {
+    downloaded_ = false;
+    return StoreTask::After(0, kStoreNoConnection);
+  }
   downloaded_ = config_.downloadError.empty();
   return StoreTask::After(config_.downloadSeconds, config_.downloadError);
 }

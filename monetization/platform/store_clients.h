@@ -10,6 +10,10 @@
 
 namespace ht::services {
 
+// The simulated store's error when the device has no connection: a check or a
+// download needs the store's server.
+constexpr const char* kStoreNoConnection = "ERROR_NO_NETWORK";
+
 // A prepared review flow; good for one launch.
 struct PlayReviewInfo {
   std::string storePage;
