@@ -42,7 +42,9 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // The engine's own Update marks the component as one without an Update, which
+  // is then called no more (an override never calls it).
+  virtual void Update() { updates_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
@@ -67,6 +69,8 @@ class Component : public Object {
   bool live_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroyPending_ = false;
   int updateIndex_ = -1;
+  int updatingIndex_ = -1;
+  bool updates_ = true;  // false once its Update is known to be the engine's own
   int allIndex_ = -1;
   int liveRoutines_ = 0;
 };

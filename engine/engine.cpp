@@ -169,11 +169,23 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-  size_t n = updaters_.size();
+  size_t n = updating_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i];
-    if (c && c->started_ && c->live_) c->Update();
+    Component* c = updating_[i];
+    if (!c || !c->started_ || !c->live_) continue;
+    c->Update();
+    // Still in its slot: neither destroyed nor disabled by its Update.
+    if (updating_[i] == c && !c->updates_) DropUpdating(c);
   }
+}
+
+void Engine::DropUpdating(Component* c) {
+  if (c->updatingIndex_ >= 0 && size_t(c->updatingIndex_) < updating_.size() &&
+      updating_[size_t(c->updatingIndex_)] == c) {
+    updating_[size_t(c->updatingIndex_)] = nullptr;
+    holes_ = true;
+  }
+  c->updatingIndex_ = -1;
 }
 
 void Engine::Compact() {
@@ -182,6 +194,8 @@ void Engine::Compact() {
   for (size_t i = 0; i < all_.size(); ++i) all_[i]->allIndex_ = int(i);
   std::erase(updaters_, nullptr);
   for (size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateIndex_ = int(i);
+  std::erase(updating_, nullptr);
+  for (size_t i = 0; i < updating_.size(); ++i) updating_[i]->updatingIndex_ = int(i);
   holes_ = false;
 }
 
@@ -195,6 +209,7 @@ void Engine::OnComponentDeleted(Component* c) {
     // Deleted without a proper destroy (engine shutdown): no callbacks, just bookkeeping.
     c->live_ = false;
   }
+  DropUpdating(c);
   if (c->updateIndex_ >= 0 && size_t(c->updateIndex_) < updaters_.size() &&
       updaters_[size_t(c->updateIndex_)] == c) {
     updaters_[size_t(c->updateIndex_)] = nullptr;
@@ -223,6 +238,10 @@ void Engine::Enable(Component* c) {
   c->live_ = true;
   c->updateIndex_ = int(updaters_.size());
   updaters_.push_back(c);
+  if (c->updates_) {
+    c->updatingIndex_ = int(updating_.size());
+    updating_.push_back(c);
+  }
   if (!c->started_) startQueue_.push_back(c->id());
   c->OnEnable();
 }
@@ -230,6 +249,7 @@ void Engine::Enable(Component* c) {
 void Engine::Disable(Component* c) {
   if (!c->live_) return;
   c->live_ = false;
+  DropUpdating(c);
   if (c->updateIndex_ >= 0 && size_t(c->updateIndex_) < updaters_.size() &&
       updaters_[size_t(c->updateIndex_)] == c) {
     updaters_[size_t(c->updateIndex_)] = nullptr;

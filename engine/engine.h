@@ -145,6 +145,7 @@ class Engine {
  private:
   void RunStarts();
   void RunUpdates();
+  void DropUpdating(Component* c);
   void Compact();
   void DestroyNow(GameObject* obj);
   void DestroyNow(Component* c);
@@ -159,6 +160,10 @@ class Engine {
 
   std::vector<Component*> all_;       // creation order, holes until compaction
   std::vector<Component*> updaters_;  // enable order, holes until compaction
+  // The live components that have an Update of their own (or are not known to
+  // lack one yet), in enable order, holes until compaction: still colliders and
+  // the like cost no call and no visit per frame.
+  std::vector<Component*> updating_;
   std::vector<Id> startQueue_;
   std::vector<Id> startScratch_;
   std::vector<Id> destroyQueue_;
