@@ -131,9 +131,12 @@ class GameWindow {
     if (!renderer_) {
       // In software the compositor draws onto the window's own pixels, with no
       // renderer between (a software renderer would take a copy of every
-      // frame); SDL must not stand a GPU texture in for those pixels either,
-      // which would upload the whole frame for every changed corner.
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      // frame). Where the window system has pixels of its own to give (X11's
+      // shared memory), SDL must not stand a GPU texture in for them, which
+      // would upload the whole frame for every changed corner; elsewhere that
+      // texture is all there is. SDL makes this choice once.
+      if (driver && !std::strcmp(driver, "x11"))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       surface_ = SDL_GetWindowSurface(window_) != nullptr;
       if (!surface_) {
         Log::Warning(std::string("window: no surface to draw on (") + SDL_GetError() +
