@@ -31,10 +31,16 @@ struct KidsProfile {
   float maxCloseSeconds = 5;
   // A play scene younger than this counts as a level starting.
   float levelStartSeconds = 10;
+  // The game is made for children (the services manager's isChildDirected):
+  // with the profile off too, the ad networks are started and asked for ads as
+  // for a child, never personalised and without the advertising identifier.
+  bool childDirectedApp = false;
 
   // ---- the rules ----------------------------------------------------------
   // Every ad and consent request is tagged child-directed and under the age of consent.
   bool ChildDirectedRequests() const noexcept { return kidsStore; }
+  // Every ad network start and ad request: a child's, whichever way it is known.
+  bool ChildDirectedAds() const noexcept { return kidsStore || childDirectedApp; }
   // The personalised-ads question on the start-up screen (the game's card and
   // the consent form): never on a child's screen under the profile.
   bool AskConsentAtStartUp() const { return !kidsStore; }
@@ -57,7 +63,7 @@ struct KidsProfile {
     return kidsStore && designed > maxCloseSeconds ? maxCloseSeconds : designed;
   }
   bool AttributionAllowed() const { return !kidsStore; }
-  bool AdvertisingIdAllowed() const { return !kidsStore; }
+  bool AdvertisingIdAllowed() const { return !ChildDirectedAds(); }
   // The rate-us card on a child's screen (its rating waits in the parents' corner).
   bool RateCardOnChildScreens() const { return !kidsStore; }
 

@@ -140,10 +140,13 @@ namespace {
 // id, and consent only as far as a grown-up gave it.
 services::AdNetworkInit KidsTagged(services::AdNetworkInit init) {
   const KidsProfile& kids = KidsProfile::Current();
-  if (!kids.kidsStore) return init;
-  init.ageRestricted = init.doNotSell = true;
-  init.hasUserConsent = kids.PersonalisedAds(KidsProfile::GrownUpConsent());
-  init.advertisingId = kids.AdvertisingIdAllowed();
+  if (!kids.ChildDirectedAds()) return init;
+  // A game for children: whatever path starts the network, the user is under
+  // age, nothing is sold, nobody consented on a child's behalf, no ad id.
+  init.ageRestricted = init.doNotSell = init.childDirected = true;
+  init.hasUserConsent = false;
+  init.advertisingId = false;
+  init.maxAdContentRating = "G";
   return init;
 }
 }  // namespace

@@ -85,7 +85,9 @@ void Tessivo::Awake() {
   if (!known.get()) Instance();
   // Before any screen starts: the start-up's consent card reads the profile.
   if (known.get() == this) {
-    KidsProfile::SetCurrent(KidsProfile::FromSettings(KidsStoreProfile, KidsNonPersonalisedOnly));
+    KidsProfile profile = KidsProfile::FromSettings(KidsStoreProfile, KidsNonPersonalisedOnly);
+    profile.childDirectedApp = isChildDirected;
+    KidsProfile::SetCurrent(profile);
     if (KidsProfile::Current().kidsStore)
       log(std::string("Kids-store profile on") +
           (KidsProfile::Current().nonPersonalisedOnly ? ", ads never personalised" : ""));

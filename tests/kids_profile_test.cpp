@@ -163,6 +163,11 @@ class KidsGatesTest : public OnlineEngineTest {
     tessivo = Tessivo::Instance();
     ASSERT_NE(tessivo, nullptr);
     ASSERT_EQ(KidsProfile::Current().kidsStore, kids);
+    // The gates as the profile alone sets them: the shipped manager's
+    // isChildDirected would tag every ad request even with the profile off.
+    KidsProfile alone = KidsProfile::Current();
+    alone.childDirectedApp = false;
+    KidsProfile::SetCurrent(alone);
     Seconds(2);  // consent, analytics and the networks are up
     tessivo->initTessivo(0, 1, false);
     // Long since the last full-screen ad: only the profile can say no.

@@ -27,6 +27,7 @@
 #include "monetization/platform/http.h"
 #include "monetization/platform/remote_config.h"
 #include "monetization/platform/services_rest.h"
+#include "monetization/platform/simulated.h"
 #include "monetization/platform/simulation.h"
 #include "monetization/tessivo.h"
 #include "tests/testkit.h"
@@ -138,11 +139,11 @@ const char* kServicesScene = R"({"objects": [
 class ServicesTest : public OnlineEngineTest {
  protected:
   // The services from `text` (a services file), then the manager's scene.
-  void Start(const char* text = "{}") {
+  void Start(const char* text = "{}", std::string_view scene = kServicesScene) {
     auto p = services::ParseServices(text, "test.json");
     ASSERT_TRUE(p.ok()) << p.errors.front();
     services::Services::Get().Configure(std::move(p.settings));
-    Load(kServicesScene);
+    Load(scene);
     Frames(1);
     ASSERT_NE(T(), nullptr);
   }
@@ -735,6 +736,65 @@ TEST_F(ServicesTest, OfflineEveryOtherClientFailsCleanlyAndWorksOnceTheConnectio
   }
   EXPECT_TRUE(log_.Contains("Remote configuration fetch failed: no network connection"));
 }
+
+// ---- a game for children ------------------------------------------------------------------------
+struct Audience {
+  const char* what;
+  bool isChildDirected;
+  bool kidsStoreProfile;
+  bool child;  // both networks are started, and every ad asked for, as for a child
+};
+
+class ChildAudience : public ServicesTest, public ::testing::WithParamInterface<Audience> {};
+
+// Under age, nothing sold, no consent assumed (a grown-up's yes included), no
+// advertising identifier, ads rated G, never personalised: whether the
+// kids-store profile says so or only the manager's isChildDirected does.
+TEST_P(ChildAudience, BothNetworksAndEveryAdAreForAChildOrAsDesigned) {
+  const Audience& a = GetParam();
+  PlayerPrefs::SetInt("setConsent", 1);
+  std::string scene = kServicesScene;
+  std::string from = R"("SplashSceneName")";
+  scene.replace(scene.find(from), from.size(),
+                std::string(R"("isChildDirected": )") + (a.isChildDirected ? "true" : "false") +
+                    R"(, "SplashSceneName")");
+  std::string text = std::string(R"({"kidsProfile": {"enabled": )") +
+                     (a.kidsStoreProfile ? "true" : "false") +
+                     R"(, "nonPersonalisedOnly": false},
+      "remoteConfig": {"values": {"SDKisBannerAdmob": true}}})";
+  Start(text.c_str(), scene);
+  Seconds(3);
+  T()->initTessivo(0, 1, false);
+  T()->ShowBanner("banner", AdSize::Banner(), 0, 1, false, true);
+  Seconds(2);
+  for (services::AdNetwork* net : {&S().admob(), &S().max()}) {
+    SCOPED_TRACE(net->name());
+    auto& n = dynamic_cast<services::SimulatedAdNetwork&>(*net);
+    ASSERT_TRUE(n.initialized());
+    const services::AdNetworkInit& init = n.lastInit();
+    EXPECT_EQ(init.childDirected, a.child);
+    EXPECT_EQ(init.advertisingId, !a.child);
+    EXPECT_EQ(init.maxAdContentRating, a.child ? "G" : "");
+    if (a.child) {
+      EXPECT_TRUE(init.ageRestricted);
+      EXPECT_TRUE(init.doNotSell);
+      EXPECT_FALSE(init.hasUserConsent);
+    }
+    EXPECT_EQ(n.lastRequest().childDirected, a.child);
+    EXPECT_EQ(n.lastRequest().nonPersonalised, a.child);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, ChildAudience,
+    ::testing::Values(Audience{"for everyone", false, false, false},
+                      Audience{"made for children", true, false, true},
+                      Audience{"kids-store profile, a grown-up said yes", false, true, true}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+      return name;
+    });
 
 // ---- the real remote-configuration client -----------------------------------------------------
 class RemoteServer : public ServicesTest {

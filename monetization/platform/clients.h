@@ -150,11 +150,10 @@ struct BannerLayout {
 struct AdRequest {
   std::string unitId;
   BannerLayout banner;  // banners and medium rectangles
-  // Tagged for a child audience (child-directed, under the age of consent) and
-  // not personalised: every request starts with what the kids-store profile says.
-  bool childDirected = KidsProfile::Current().ChildDirectedRequests();
-  bool nonPersonalised = KidsProfile::Current().kidsStore &&
-                         !KidsProfile::Current().PersonalisedAds(KidsProfile::GrownUpConsent());
+  // Tagged for a child audience (child-directed, under the age of consent): a
+  // request for a child is never personalised, whatever a grown-up answered.
+  bool childDirected = KidsProfile::Current().ChildDirectedAds();
+  bool nonPersonalised = KidsProfile::Current().ChildDirectedAds();
 };
 
 struct AdNetworkInit {
@@ -165,6 +164,10 @@ struct AdNetworkInit {
   bool hasUserConsent = false;
   // The device's advertising identifier may be read.
   bool advertisingId = true;
+  // Every ad is for a child (child-directed, under the age of consent), rated
+  // for general audiences at most ("G"; empty: no cap).
+  bool childDirected = false;
+  std::string maxAdContentRating;
 };
 
 // Which position codes a network speaks.

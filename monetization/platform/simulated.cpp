@@ -152,6 +152,12 @@ void SimulatedAdNetwork::Initialize(const AdNetworkInit& init, std::function<voi
     return;
   }
   if (!init.sdkKey.empty()) Log::Info(name_ + ": SDK key " + MaskSecret(init.sdkKey));
+  init_ = init;
+  if (init.childDirected)
+    Log::Info(name_ +
+              ": started for a child: child-directed, under the age of consent, ads rated " +
+              init.maxAdContentRating + " at most, nothing sold, no consent assumed" +
+              (init.advertisingId ? "" : ", no advertising identifier"));
   if (done) initWaiters_.push_back(std::move(done));
   if (initializing_) return;
   initializing_ = true;
@@ -196,6 +202,7 @@ AdId SimulatedAdNetwork::Load(AdUnitFormat format, const AdRequest& request, AdL
     ht::Log::Info(name_ + ": " + AdUnitFormatKey(format) +
                   " request tagged child-directed, under the age of consent" +
                   (request.nonPersonalised ? ", not personalised" : ""));
+  lastRequest_ = request;
   Ad fresh;
   fresh.format = format;
   fresh.request = request;

@@ -47,6 +47,9 @@ class SimulatedAdNetwork : public AdNetwork {
   bool Show(AdId id, const std::string& placement) override;
   void Destroy(AdId id) override;
   void OpenDebugger() override;
+  // What the network was last started and asked with.
+  const AdNetworkInit& lastInit() const { return init_; }
+  const AdRequest& lastRequest() const { return lastRequest_; }
 
  private:
   enum class State { Loading, Loaded, Failed, Showing, Spent };
@@ -68,6 +71,8 @@ class SimulatedAdNetwork : public AdNetwork {
   PositionCodes codes_;
   NetworkSim sim_;
   double defaultCloseAfter_;
+  AdNetworkInit init_;
+  AdRequest lastRequest_;
   bool initialized_ = false;
   bool initializing_ = false;
   std::vector<std::function<void()>> initWaiters_;
