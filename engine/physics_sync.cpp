@@ -192,7 +192,10 @@ void PhysicsWorld::Sync() {
   physics::WorldMatrices worlds;
   reparented.clear();
   PlacementChanges::Take(placed);
-  for (GameObject* g : placed) MarkSubtree(g);
+  // Without a body nothing follows a placement, and a world of moving sprites
+  // should not pay for walking what moved.
+  if (!bodies.empty())
+    for (GameObject* g : placed) MarkSubtree(g);
   for (Rigidbody2D* rb : rigidbodies)
     if (rb->body_) MarkSync(*rb->body_);
   syncing.swap(toSync);
