@@ -210,7 +210,12 @@ class ToolBehaviour : public Behaviour {
 
   // The drag start; false when the gate is closed.
   bool BeginDrag() {
-    if (!Gate()) return false;
+    if (!Gate()) {
+      // A tool that is not this step's (or not yet free) answers the finger
+      // with the soft "not here" and stays put; a busy one says nothing.
+      if (canMove && _soundController) _soundController->PlayNotHereSound();
+      return false;
+    }
     Self& t = self();
     if (def().idleRoutine) StopCoroutine(kIdleRoutine);
     PlayTap();
